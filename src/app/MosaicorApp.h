@@ -1,0 +1,18 @@
+#pragma once
+
+#include <wx/app.h>
+#include <wx/intl.h>
+
+#include <memory>
+
+#include "app/TMyAppStrings.h"
+
+class MosaicorApp : public wxApp {
+public:
+    bool OnInit() override;
+    ~MosaicorApp() override;
+
+private:
+    wxLocale m_locale;
+    std::unique_ptr<TMyAppStrings> m_strings;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <wx/bitmap.h>
+#include <wx/iconbndl.h>
+
+// The 16x16 picture of command `index` (a TMyCommandIndex).
+wxBitmap CommandIcon(size_t index);
+
+// The program icon in every size it is drawn in (16 to 128 pixels).
+wxIconBundle ProgramIcons();

@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "app/TMyAppStrings.h"
+
+namespace {
+
+TEST(TMyAppStringsTest, EnglishTextsAreTheSourceTextsWithoutACatalog)
+{
+    const TMyAppStrings& s = GetAppStrings();
+    ASSERT_EQ(s.Commands.size(), size_t(CmdCount));
+    EXPECT_EQ(s.Commands[CmdSave].help, "Save cocnstruct to file");
+    EXPECT_EQ(s.Commands[CmdSaveAs].help, "Save cocnstruct to file under a different name");
+    EXPECT_EQ(s.Commands[CmdExit].label, "E&xit");
+    EXPECT_EQ(s.Commands[CmdSelectAllFiles].label, s.Commands[CmdSelectAllElements].label);
+    EXPECT_EQ(s.MsgConstructNotSaved, "Construct has not been saved after last modification.\nContinue?");
+}
+
+TEST(TMyAppStringsTest, ModifiedTitleDiffersOnlyByLeadingStar)
+{
+    const TMyAppStrings& s = GetAppStrings();
+    EXPECT_EQ(s.TitleFormatModified, "*" + s.TitleFormat);
+    EXPECT_EQ(wxString::Format(s.TitleFormat, "Untitled", 10.0), "Untitled - Mosaicor [10%]");
+}
+
+TEST(TMyAppStringsTest, SizeFormatsFormatSizeValues)
+{
+    const TMyAppStrings& s = GetAppStrings();
+    EXPECT_EQ(wxString::Format(s.StatusSelectionCountFormat, size_t(5)), "5 elements are selected");
+    EXPECT_EQ(wxString::Format(s.StatusElementFormat, size_t(1), size_t(2), size_t(30), size_t(40), wchar_t('E'),
+                               "NW", 30, -1, 2, 40, 0, -3, "/a.png"),
+              "[1,2]:30Wx40H | E:NW:(30W-1+2)x(40H+0-3) | /a.png");
+}
+
+TEST(TMyAppStringsTest, ImageExtensionsComeFromTheWildcard)
+{
+    const std::set<wxString> expected{"bmp", "jpeg", "jpg", "png", "tif", "tiff"};
+    EXPECT_EQ(GetAppStrings().ImageExtensions, expected);
+}
+
+} // namespace

@@ -1,0 +1,32 @@
+#include "support/GuiTestSupport.h"
+
+#include <wx/evtloop.h>
+#include <wx/timer.h>
+
+bool RunEventLoopUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    if (done())
+        return true;
+    wxGUIEventLoop loop;
+    wxTimer poll;
+    wxStopWatch watch;
+    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (done() || watch.Time() >= timeoutMs)
+            loop.Exit();
+    });
+    poll.Start(10);
+    loop.Run();
+    poll.Stop();
+    return done();
+}
+
+void RunEventLoopFor(int ms)
+{
+    wxStopWatch watch;
+    RunEventLoopUntil([&] { return watch.Time() >= ms; }, ms + 1000);
+}
+
+wxPoint ScreenPoint(const wxWindow* window, const wxPoint& point)
+{
+    return window->ClientToScreen(point);
+}
