@@ -1,0 +1,72 @@
+#pragma once
+
+#include <wx/image.h>
+#include <wx/string.h>
+
+#include <memory>
+
+// The replaceable implementation behind image reading and element rotation.
+// Each role has its own current implementation: `Reading()` decodes, scales
+// and orients for TMyImageRead, `Rotation()` turns display images for
+// TMyImageData. Both start as the plain `Impl`; the cache scopes of
+// TMyImageRead and TMyImageData install an `ImplCache` for the length of a
+// bulk operation.
+//
+// The current implementations belong to the calling thread: a scope opened on
+// the GUI thread caches for the GUI thread only, and another thread (the
+// folder watch) keeps reading through its own plain implementation. Nothing
+// is shared between threads, so swapping needs no lock.
+class TMyImageCache {
+public:
+    virtual ~TMyImageCache();
+
+    // The decoded file (image index -1, every known format); not IsOk on failure.
+    virtual wxImage Load(const wxString& path) = 0;
+    // Box-average scaling to int(width * factor) x int(height * factor).
+    virtual wxImage Scale(const wxImage& image, double factor) = 0;
+    // Undoes the Exif orientation (1..8), then turns `rotation` quarter turns clockwise.
+    virtual wxImage Orient(const wxImage& image, int orientation, int rotation) = 0;
+    // A quarter turn, clockwise or counter-clockwise.
+    virtual wxImage Rotate(const wxImage& image, bool clockwise) = 0;
+
+    class Impl;
+    class ImplCache;
+
+    // The calling thread's current implementations, created plain on first use.
+    static TMyImageCache& Reading();
+    static TMyImageCache& Rotation();
+    // Replace the calling thread's implementation, destroying the previous one
+    // and everything it cached.
+    static void SetReading(std::unique_ptr<TMyImageCache> implementation);
+    static void SetRotation(std::unique_ptr<TMyImageCache> implementation);
+};
+
+// Computes every result anew and holds nothing.
+class TMyImageCache::Impl : public TMyImageCache {
+public:
+    wxImage Load(const wxString& path) override;
+    wxImage Scale(const wxImage& image, double factor) override;
+    wxImage Orient(const wxImage& image, int orientation, int rotation) override;
+    wxImage Rotate(const wxImage& image, bool clockwise) override;
+};
+
+// Remembers results for the length of one operation: decoded images by path,
+// and scaled, oriented and rotated images by the identity of their source's
+// pixel buffer. Only one scale factor, one rotation and one turning direction
+// are remembered at a time; a change empties that map. Misses are computed by
+// `computer` (the plain implementation unless given).
+class TMyImageCache::ImplCache : public TMyImageCache {
+public:
+    ImplCache();
+    explicit ImplCache(std::unique_ptr<TMyImageCache> computer);
+    ~ImplCache() override;
+
+    wxImage Load(const wxString& path) override;
+    wxImage Scale(const wxImage& image, double factor) override;
+    wxImage Orient(const wxImage& image, int orientation, int rotation) override;
+    wxImage Rotate(const wxImage& image, bool clockwise) override;
+
+private:
+    struct Maps;
+    std::unique_ptr<Maps> m_maps;
+};
