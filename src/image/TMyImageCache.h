@@ -39,6 +39,11 @@ public:
     // and everything it cached.
     static void SetReading(std::unique_ptr<TMyImageCache> implementation);
     static void SetRotation(std::unique_ptr<TMyImageCache> implementation);
+
+    // int(width * factor) x int(height * factor), each product truncated, but
+    // never below one pixel for a non-empty side, so that a small picture at
+    // a small zoom stays visible.
+    static wxSize ScaledSize(const wxSize& size, double factor);
 };
 
 // Computes every result anew and holds nothing.

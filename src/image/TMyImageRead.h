@@ -16,10 +16,10 @@
 class TMyImageRead {
 public:
     // Reads the file; `UseExifOrientation` of the options store decides
-    // whether the Exif orientation is honoured.
+    // whether the Exif orientation is honoured. GUI thread only, as the store is.
     explicit TMyImageRead(const wxString& path);
-    // The same with the option given by the caller (a worker thread takes a
-    // copy of the option when it starts instead of reading the store).
+    // The same with the option given by the caller; the form for worker
+    // threads, which take a copy of the option when they start.
     TMyImageRead(const wxString& path, bool useExifOrientation);
 
     // The file was decoded.
@@ -44,7 +44,8 @@ public:
 
     // The Exif orientation recorded in a JPEG's APP1 or a TIFF's IFD0, 1..8;
     // 1 when the option is off, the image is not usable, not JPEG or TIFF, or
-    // the metadata is missing or malformed.
+    // the metadata is missing or malformed. The first form reads the option
+    // from the store (GUI thread only).
     static int ReadExifOrientation(const wxString& path, const wxImage& decoded);
     static int ReadExifOrientation(const wxString& path, const wxImage& decoded,
                                    bool useExifOrientation);
