@@ -195,6 +195,12 @@ public:
     // W. Tooltip
     int MaxTooltipWidth;
     const char* TooltipCreateFailure;
+    int TooltipInitialDelay;
+    int TooltipAutoPopDelay;
+    // The tip opens this far from the pointer, below the cursor image, so that
+    // it never appears under the pointer (which would count as leaving the window).
+    wxPoint TooltipPointerOffset;
+    int TooltipMargin;
 
     // X. Option defaults
     long DefaultUndoRedoMaximum;
