@@ -1,13 +1,20 @@
 #include "app/TMyAppUtility.h"
 
 #include <wx/app.h>
+#include <wx/dcmemory.h>
 #include <wx/msgdlg.h>
+#include <wx/platinfo.h>
 #include <wx/regex.h>
+#include <wx/splash.h>
+#include <wx/utils.h>
+
+#include <gnu/libc-version.h>
 
 #include <cmath>
 #include <vector>
 
 #include "app/TMyAppStrings.h"
+#include "app/TMyCommandIcons.h"
 
 void ShowError(const wxString& message)
 {
@@ -125,4 +132,90 @@ wxCursor CreateProhibitedCursor()
     image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, 8);
     image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, 8);
     return wxCursor(image);
+}
+
+namespace {
+
+// The system this copy runs on, in the form "64bit Linux 6.1.0-18-amd64 x86_64".
+wxString RunningPlatformText()
+{
+    const wxPlatformInfo& info = wxPlatformInfo::Get();
+    const int bits = info.GetBitness() == wxBITNESS_64 ? 64 : 32;
+    return wxString::Format("%dbit %s", bits, wxGetOsDescription());
+}
+
+wxString CompilerLine()
+{
+#if defined(__clang__)
+    return wxString::Format("Clang %d.%d.%d\n", __clang_major__, __clang_minor__, __clang_patchlevel__);
+#else
+    return wxString::Format("GCC %d.%d.%d\n", __GNUC__, __GNUC_MINOR__, __GNUC_PATCHLEVEL__);
+#endif
+}
+
+// The C library actually loaded, which may be newer than the one built against.
+wxString RuntimeLibraryLine()
+{
+    return wxString::Format("glibc %s\n", gnu_get_libc_version());
+}
+
+// The toolkit library actually loaded and its port, e.g. "wxWidgets 3.2.2-GTK 3.24.38-Unicode build".
+wxString ToolkitLine()
+{
+    const wxPlatformInfo& info = wxPlatformInfo::Get();
+    wxString port = info.GetPortIdName().Mid(2);
+    if (info.GetToolkitMajorVersion() > 0)
+        port += wxString::Format(" %d.%d.%d", info.GetToolkitMajorVersion(), info.GetToolkitMinorVersion(),
+                                 info.GetToolkitMicroVersion());
+    wxString line = wxGetLibraryVersionInfo().GetVersionString() + "-" + port;
+#if wxUSE_UNICODE
+    line += "-Unicode build";
+#endif
+    return line;
+}
+
+wxFont SplashFont(int pointSize)
+{
+    // Pango substitutes the system sans face when Arial is not installed.
+    wxFont font(wxFontInfo(pointSize).Family(wxFONTFAMILY_DEFAULT).FaceName("Arial"));
+    return font.IsOk() ? font : wxFont(wxFontInfo(pointSize));
+}
+
+} // namespace
+
+wxString VersionInfoText()
+{
+    const TMyAppStrings& s = GetAppStrings();
+    wxString text = wxString::Format("%s\n%s\n%s\n\n%s\n%s\n%s\n\n", s.ProgramName, s.Description, s.OwnerNotice,
+                                     RunningPlatformText(), s.Version, s.ReleaseDate);
+    text += CompilerLine();
+    text += RuntimeLibraryLine();
+    text += ToolkitLine();
+    return text;
+}
+
+void ShowVersionInfo()
+{
+    wxMessageBox(VersionInfoText(), GetAppStrings().CaptionVersionInfo, wxOK | wxCENTRE);
+}
+
+void CreateSplashScreen(wxWindow* parent)
+{
+    const TMyAppStrings& s = GetAppStrings();
+    wxBitmap bitmap(400, 200);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBrush(*wxStockGDI::GetBrush(wxStockGDI::BRUSH_LIGHTGREY));
+        dc.SetPen(*wxStockGDI::GetPen(wxStockGDI::PEN_LIGHTGREY));
+        dc.DrawRectangle(0, 0, 400, 200);
+        dc.DrawIcon(ProgramIcons().GetIcon(wxSize(96, 96), wxIconBundle::FALLBACK_NEAREST_LARGER), 64, 32);
+        dc.SetTextForeground(*wxWHITE);
+        dc.SetFont(SplashFont(20));
+        dc.DrawLabel(s.ProgramName, wxRect(160, 32, 176, 96), wxALIGN_CENTRE_HORIZONTAL | wxALIGN_CENTRE_VERTICAL);
+        dc.SetFont(SplashFont(12));
+        dc.DrawLabel(wxString::Format("%s\n%s", s.Version, s.ReleaseDate), wxRect(32, 160, 336, 8),
+                     wxALIGN_CENTRE_HORIZONTAL | wxALIGN_CENTRE_VERTICAL);
+    }
+    new wxSplashScreen(bitmap, wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT, s.SplashTimeout, parent, wxID_ANY,
+                       wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP);
 }
