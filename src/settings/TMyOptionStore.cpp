@@ -1,0 +1,250 @@
+#include "settings/TMyOptionStore.h"
+
+#include <wx/imagpng.h>
+
+#include <cstring>
+#include <initializer_list>
+
+#include "app/TMyAppStrings.h"
+
+namespace {
+
+using TMyOptionValue::ControlKind;
+using Binding = std::shared_ptr<TMyOptionValue::ImplBase>;
+using LongOption = std::shared_ptr<TMyOptionValue::Impl<long>>;
+using ColourOption = std::shared_ptr<TMyOptionValue::Impl<wxColour>>;
+
+LongOption Number(const char* name, ControlKind kind, long defaultValue)
+{
+    return std::make_shared<TMyOptionValue::Impl<long>>(name, kind, defaultValue);
+}
+
+ColourOption Colour(const char* name, const wxColour& defaultValue)
+{
+    return std::make_shared<TMyOptionValue::Impl<wxColour>>(name, ControlKind::ColourPanel, defaultValue);
+}
+
+// The handler option value a stored choice stands for; the first value also
+// stands for any choice out of range.
+int Choose(long choice, std::initializer_list<int> values)
+{
+    if (choice < 0 || choice >= static_cast<long>(values.size()))
+        choice = 0;
+    return values.begin()[choice];
+}
+
+} // namespace
+
+struct TMyOptionStore::Impl {
+    // Every option with its default, in registration order.
+    LongOption showSplashScreen;
+    LongOption folderPaneLocation;
+    ColourOption backgroundColor;
+    ColourOption invalidImageColor;
+    LongOption dropFileInheritProperty;
+    LongOption dropFileAcceptFromOthers;
+    LongOption useExifOrientation;
+    LongOption undoRedoMaximum;
+    LongOption jpegQuality;
+    LongOption bmpFormat;
+    LongOption tiffFormat;
+    LongOption tiffCompression;
+    LongOption pngFormat;
+    LongOption pngCompressionLevel;
+    LongOption threadInterval;
+    LongOption gotImageCountMax;
+    std::vector<Binding> options;
+    // Declared after the options, so that `values` is destroyed first and
+    // writes them while they and the key still exist.
+    TMyRegKey key;
+    TMyRegValues values;
+
+    explicit Impl(const TMyAppStrings& s)
+        : showSplashScreen(Number(s.ValShowSplashScreen, ControlKind::CheckBox, 1)),
+          folderPaneLocation(Number(s.ValFolderPaneLocation, ControlKind::RadioBox, s.DefaultFolderPaneLocation)),
+          backgroundColor(Colour(s.ValBackgroundColor, s.DefaultBackgroundColor)),
+          invalidImageColor(Colour(s.ValInvalidImageColor, s.DefaultInvalidImageColor)),
+          dropFileInheritProperty(Number(s.ValDropFileInheritProperty, ControlKind::CheckBox, 0)),
+          dropFileAcceptFromOthers(Number(s.ValDropFileAcceptFromOthers, ControlKind::CheckBox, 0)),
+          useExifOrientation(Number(s.ValUseExifOrientation, ControlKind::CheckBox, 1)),
+          undoRedoMaximum(Number(s.ValUndoRedoMaximum, ControlKind::SpinCtrl, s.DefaultUndoRedoMaximum)),
+          jpegQuality(Number(s.ValJpegQuality, ControlKind::SpinCtrl, s.DefaultJpegQuality)),
+          bmpFormat(Number(s.ValBmpFormat, ControlKind::RadioBox, 0)),
+          tiffFormat(Number(s.ValTiffFormat, ControlKind::RadioBox, 0)),
+          tiffCompression(Number(s.ValTiffCompression, ControlKind::RadioBox, 0)),
+          pngFormat(Number(s.ValPngFormat, ControlKind::RadioBox, 0)),
+          pngCompressionLevel(Number(s.ValPngCompressionLevel, ControlKind::SpinCtrl, s.DefaultPngCompressionLevel)),
+          threadInterval(Number(s.ValThreadInterval, ControlKind::SpinCtrl, s.DefaultThreadInterval)),
+          gotImageCountMax(Number(s.ValGotImageCountMax, ControlKind::SpinCtrl, s.DefaultGotImageCountMax)),
+          options{showSplashScreen, folderPaneLocation, backgroundColor, invalidImageColor,
+                  dropFileInheritProperty, dropFileAcceptFromOthers, useExifOrientation, undoRedoMaximum,
+                  jpegQuality, bmpFormat, tiffFormat, tiffCompression,
+                  pngFormat, pngCompressionLevel, threadInterval, gotImageCountMax},
+          key(TMyRegKey::HKCU, wxString::FromUTF8(s.RegKeyOption)),
+          values(key)
+    {
+        TMyRegValues::Initiator initiator(values);
+        for (const Binding& option : options)
+            option->AddToRegValues(initiator);
+    }
+
+    Binding Find(const char* name) const
+    {
+        for (const Binding& option : options)
+            if (name && std::strcmp(option->GetName(), name) == 0)
+                return option;
+        return nullptr;
+    }
+};
+
+TMyOptionStore::TMyOptionStore()
+    : m_impl(std::make_unique<Impl>(GetAppStrings()))
+{
+}
+
+TMyOptionStore::~TMyOptionStore() = default;
+
+bool TMyOptionStore::ShowSplashScreen() const
+{
+    return m_impl->showSplashScreen->Get() != 0;
+}
+
+int TMyOptionStore::FolderPaneLocation() const
+{
+    return static_cast<int>(m_impl->folderPaneLocation->Get());
+}
+
+wxColour TMyOptionStore::BackgroundColor() const
+{
+    return m_impl->backgroundColor->Get();
+}
+
+wxColour TMyOptionStore::InvalidImageColor() const
+{
+    return m_impl->invalidImageColor->Get();
+}
+
+bool TMyOptionStore::DropFileInheritProperty() const
+{
+    return m_impl->dropFileInheritProperty->Get() != 0;
+}
+
+bool TMyOptionStore::DropFileAcceptFromOthers() const
+{
+    return m_impl->dropFileAcceptFromOthers->Get() != 0;
+}
+
+bool TMyOptionStore::UseExifOrientation() const
+{
+    return m_impl->useExifOrientation->Get() != 0;
+}
+
+long TMyOptionStore::UndoRedoMaximum() const
+{
+    return m_impl->undoRedoMaximum->Get();
+}
+
+int TMyOptionStore::ThreadInterval() const
+{
+    return static_cast<int>(m_impl->threadInterval->Get());
+}
+
+long TMyOptionStore::GotImageCountMax() const
+{
+    return m_impl->gotImageCountMax->Get();
+}
+
+int TMyOptionStore::JpegQuality() const
+{
+    return static_cast<int>(m_impl->jpegQuality->Get());
+}
+
+int TMyOptionStore::BmpFormat() const
+{
+    return Choose(m_impl->bmpFormat->Get(), {24, 8, 9, 10, 4, 2});
+}
+
+TMyOptionStore::TiffFormatValues TMyOptionStore::TiffFormat() const
+{
+    const long choice = m_impl->tiffFormat->Get();
+    return {Choose(choice, {2, 0, 0}), Choose(choice, {8, 8, 1})};
+}
+
+int TMyOptionStore::TiffCompression() const
+{
+    return Choose(m_impl->tiffCompression->Get(), {1, 5, 7});
+}
+
+int TMyOptionStore::PngFormat() const
+{
+    return Choose(m_impl->pngFormat->Get(),
+                  {wxPNG_TYPE_COLOUR, wxPNG_TYPE_PALETTE, wxPNG_TYPE_GREY, wxPNG_TYPE_GREY_RED});
+}
+
+int TMyOptionStore::PngCompressionLevel() const
+{
+    return static_cast<int>(m_impl->pngCompressionLevel->Get());
+}
+
+bool TMyOptionStore::IsChanged(const char* valueName) const
+{
+    const Binding option = m_impl->Find(valueName);
+    return option && option->IsChanged();
+}
+
+const std::vector<std::shared_ptr<TMyOptionValue::ImplBase>>& TMyOptionStore::GetOptions() const
+{
+    return m_impl->options;
+}
+
+std::shared_ptr<TMyOptionValue::ImplBase> TMyOptionStore::FindOption(const char* valueName) const
+{
+    return m_impl->Find(valueName);
+}
+
+bool TMyOptionStore::SetOption(const char* valueName, long value)
+{
+    const Binding option = m_impl->Find(valueName);
+    return option && option->GetControlKind() != ControlKind::ColourPanel && option->SetValue(wxAny(value));
+}
+
+bool TMyOptionStore::SetOption(const char* valueName, const wxColour& value)
+{
+    const Binding option = m_impl->Find(valueName);
+    return option && option->GetControlKind() == ControlKind::ColourPanel && option->SetValue(wxAny(value));
+}
+
+void TMyOptionStore::SetToDialog(TMyOptionControls& dialog)
+{
+    for (const Binding& option : m_impl->options)
+        option->SetToDialog(dialog);
+}
+
+void TMyOptionStore::GetFromDialog(TMyOptionControls& dialog)
+{
+    for (const Binding& option : m_impl->options)
+        option->GetFromDialog(dialog);
+}
+
+namespace {
+
+std::unique_ptr<TMyOptionStore>& StoreHolder()
+{
+    static std::unique_ptr<TMyOptionStore> store;
+    return store;
+}
+
+} // namespace
+
+TMyOptionStore& GetOptionStore()
+{
+    std::unique_ptr<TMyOptionStore>& store = StoreHolder();
+    if (!store)
+        store = std::make_unique<TMyOptionStore>();
+    return *store;
+}
+
+void ReleaseOptionStore()
+{
+    StoreHolder().reset();
+}
