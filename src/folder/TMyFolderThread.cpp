@@ -1,0 +1,458 @@
+#include "folder/TMyFolderThread.h"
+
+#include "app/TMyAppStrings.h"
+#include "image/TMyImageRead.h"
+
+#include <wx/dir.h>
+#include <wx/event.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/thread.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <mutex>
+
+namespace {
+
+// Queued from the worker to its own Impl, so that they are handled on the GUI thread.
+wxDEFINE_EVENT(EVT_FOLDER_STATE, wxThreadEvent);  // int: 1 opened, 0 not
+wxDEFINE_EVENT(EVT_FOLDER_UPDATE, wxThreadEvent); // the queue holds batches
+wxDEFINE_EVENT(EVT_FOLDER_ERROR, wxThreadEvent);  // string: the error text
+
+using Clock = std::chrono::steady_clock;
+using Milliseconds = std::chrono::milliseconds;
+
+struct ListingEntry {
+    wxString name;
+    wxString stem;      // name without extension
+    wxString extension;
+    wxDateTime time;
+    bool thumbnailDone;
+};
+
+// Name without extension, then extension, both ignoring case. Names that
+// differ only in case are distinct files on this platform: the exact name
+// orders them, so a case-only rename shows as a removal and an insertion.
+int CompareEntries(const ListingEntry& a, const ListingEntry& b)
+{
+    if (const int byStem = a.stem.CmpNoCase(b.stem))
+        return byStem;
+    if (const int byExtension = a.extension.CmpNoCase(b.extension))
+        return byExtension;
+    return a.name.compare(b.name);
+}
+
+bool IsAcceptedExtension(const wxString& extension)
+{
+    const auto& accepted = GetAppStrings().ImageExtensions;
+    return std::any_of(accepted.begin(), accepted.end(),
+                       [&](const wxString& known) { return known.IsSameAs(extension, false); });
+}
+
+// Only regular files count: opening a pipe or device to decode it would block
+// the worker. Milliseconds, not whole seconds, so that a file rewritten within
+// the second it was listed in still counts as changed.
+bool ReadRegularFileTime(const wxString& path, wxDateTime& time)
+{
+    wxStructStat status;
+    if (wxStat(path, &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    time.Set(static_cast<time_t>(status.st_mtim.tv_sec));
+    time.SetMillisecond(static_cast<wxDateTime::wxDateTime_t>(status.st_mtim.tv_nsec / 1000000));
+    return true;
+}
+
+std::vector<ListingEntry> ReadSortedListing(const wxDir& dir, const wxString& directory)
+{
+    std::vector<ListingEntry> listing;
+    wxString name;
+    for (bool found = dir.GetFirst(&name, "*.*", wxDIR_FILES); found; found = dir.GetNext(&name)) {
+        ListingEntry entry{name, {}, {}, {}, false};
+        wxFileName::SplitPath(name, nullptr, &entry.stem, &entry.extension);
+        if (IsAcceptedExtension(entry.extension) && ReadRegularFileTime(directory + name, entry.time))
+            listing.push_back(std::move(entry));
+    }
+    std::sort(listing.begin(), listing.end(),
+              [](const ListingEntry& a, const ListingEntry& b) { return CompareEntries(a, b) < 0; });
+    return listing;
+}
+
+// Walks both sorted listings together. A previous entry without an equal new
+// one was deleted, a new entry without an equal previous one was inserted; an
+// entry present in both keeps its thumbnail only if its file is unchanged.
+TMyFolderThread::UpdateLists CompareListings(const std::vector<ListingEntry>& previous,
+                                             std::vector<ListingEntry>& current)
+{
+    TMyFolderThread::UpdateLists batch;
+    size_t p = 0;
+    size_t c = 0;
+    while (p < previous.size() || c < current.size()) {
+        const int order = p == previous.size() ? 1
+                          : c == current.size() ? -1
+                                                : CompareEntries(previous[p], current[c]);
+        if (order < 0) {
+            batch.deleted.push_back(p++);
+        } else if (order > 0) {
+            batch.inserted.push_back({c, current[c].name, current[c].time});
+            ++c;
+        } else {
+            current[c].thumbnailDone =
+                previous[p].thumbnailDone && previous[p].time == current[c].time;
+            ++p;
+            ++c;
+        }
+    }
+    return batch;
+}
+
+bool IsEmpty(const TMyFolderThread::UpdateLists& batch)
+{
+    return batch.deleted.empty() && batch.inserted.empty() && batch.thumbnails.empty();
+}
+
+// The transparent area added around the picture gets a mask colour unused by it.
+wxImage CentreOnCanvas(const wxImage& picture, int side)
+{
+    return picture.Size(wxSize(side, side),
+                        wxPoint((side - picture.GetWidth()) / 2, (side - picture.GetHeight()) / 2));
+}
+
+void DrawFrame(wxImage& picture, const wxColour& colour)
+{
+    const int w = picture.GetWidth();
+    const int h = picture.GetHeight();
+    for (const wxRect& edge : {wxRect(0, 0, w, 1), wxRect(0, h - 1, w, 1), wxRect(0, 0, 1, h),
+                               wxRect(w - 1, 0, 1, h)})
+        picture.SetRGB(edge, colour.Red(), colour.Green(), colour.Blue());
+}
+
+void SetOriginalSize(wxImage& thumbnail, const wxSize& size)
+{
+    thumbnail.SetOption(TMyFolderThread::OptionOriginalWidth, size.x);
+    thumbnail.SetOption(TMyFolderThread::OptionOriginalHeight, size.y);
+}
+
+// The longer side becomes `side`, the other keeps the proportion (truncated,
+// but at least one pixel, so that a very thin picture still has a thumbnail).
+wxSize ThumbnailTarget(const wxSize& size, int side)
+{
+    const long long longer = std::max(size.x, size.y);
+    return wxSize(std::max(1, static_cast<int>(side * static_cast<long long>(size.x) / longer)),
+                  std::max(1, static_cast<int>(side * static_cast<long long>(size.y) / longer)));
+}
+
+} // namespace
+
+// The event handler on the GUI thread and the worker it owns. Members are
+// grouped by the thread that touches them; only the shared group is touched
+// by both, and only under m_shared.
+class TMyFolderThread::Impl : public wxEvtHandler, public wxThreadHelper {
+public:
+    Impl(const wxString& directory, const TMyFolderThread& owner);
+    ~Impl() override;
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    void SetCycle(int interval, int64_t budget);
+
+private:
+    struct CycleSettings {
+        int interval;
+        int64_t budget;
+    };
+
+    // GUI thread
+    void OnState(wxThreadEvent& event);
+    void OnUpdate(wxThreadEvent& event);
+    void OnError(wxThreadEvent& event);
+
+    // Worker
+    wxThread::ExitCode Entry() override;
+    void RunCycles();
+    void RunCycle(const CycleSettings& cycle, Clock::time_point start);
+    void ReportState(short state);
+    void MakeThumbnails(const CycleSettings& cycle, Clock::time_point start,
+                        UpdateLists& batch);
+    wxImage MakeThumbnail(const wxString& path) const;
+    bool StopRequested();
+    void Deliver(UpdateLists batch);
+    void QueueError(const wxString& text);
+    CycleSettings ReadCycleSettings();
+    bool BatchesOnHold();
+
+    // Set before the worker starts, read-only afterwards.
+    const wxString m_directory;
+    const bool m_useExifOrientation;
+    const int m_thumbnailSide;
+    const wxColour m_frameColour; // own data: the table's colour is copied on the GUI thread
+    const wxImage m_missingThumbnail;
+    const UpdatesHandler m_updatesHandler;
+    const ErrorHandler m_errorHandler;
+    const StateHandler m_stateHandler;
+
+    // The stop signal: locked by the GUI thread from creation to destruction;
+    // the worker waits on it between cycles and stops once it obtains it.
+    std::timed_mutex m_stopSignal;
+    bool m_workerStarted = false;
+
+    // Shared, under m_shared.
+    std::mutex m_shared;
+    std::vector<UpdateLists> m_queue;
+    int m_interval;
+    int64_t m_budget;
+    // Set when a state report went out while an update announcement was still
+    // pending in front of it: that announcement must not hand over batches
+    // made after the report, so none are made until the GUI has taken it.
+    bool m_batchesOnHold = false;
+
+    // Worker only.
+    std::unique_lock<std::timed_mutex> m_stopObtained{m_stopSignal, std::defer_lock};
+    std::vector<ListingEntry> m_listing;
+    short m_lastState = -1;
+};
+
+TMyFolderThread::Impl::Impl(const wxString& directory, const TMyFolderThread& owner)
+    : m_directory(directory),
+      m_useExifOrientation(owner.m_options.useExifOrientation),
+      m_thumbnailSide(GetAppStrings().ThumbnailSize),
+      m_frameColour(GetAppStrings().ThumbnailFrameColour.GetRGB()),
+      m_missingThumbnail(CentreOnCanvas(owner.m_missingImage.Copy(), m_thumbnailSide)),
+      m_updatesHandler(owner.m_updatesHandler),
+      m_errorHandler(owner.m_errorHandler),
+      m_stateHandler(owner.m_stateHandler),
+      m_interval(owner.m_options.interval),
+      m_budget(owner.m_options.budget)
+{
+    Bind(EVT_FOLDER_STATE, &Impl::OnState, this);
+    Bind(EVT_FOLDER_UPDATE, &Impl::OnUpdate, this);
+    Bind(EVT_FOLDER_ERROR, &Impl::OnError, this);
+    m_stopSignal.lock();
+    if (CreateThread(wxTHREAD_JOINABLE) != wxTHREAD_NO_ERROR) {
+        QueueError(GetAppStrings().MsgFailedCreateThread);
+        return;
+    }
+    m_workerStarted = GetThread()->Run() == wxTHREAD_NO_ERROR;
+    if (!m_workerStarted)
+        QueueError(GetAppStrings().MsgFailedRunThread);
+}
+
+TMyFolderThread::Impl::~Impl()
+{
+    m_stopSignal.unlock();
+    if (m_workerStarted)
+        GetThread()->Wait();
+}
+
+void TMyFolderThread::Impl::SetCycle(int interval, int64_t budget)
+{
+    std::lock_guard<std::mutex> lock(m_shared);
+    m_interval = interval;
+    m_budget = budget;
+}
+
+void TMyFolderThread::Impl::OnState(wxThreadEvent& event)
+{
+    m_stateHandler(event.GetInt() == 1);
+}
+
+void TMyFolderThread::Impl::OnUpdate(wxThreadEvent&)
+{
+    std::vector<UpdateLists> batches;
+    {
+        std::lock_guard<std::mutex> lock(m_shared);
+        batches.swap(m_queue);
+        m_batchesOnHold = false;
+    }
+    m_updatesHandler(batches);
+}
+
+void TMyFolderThread::Impl::OnError(wxThreadEvent& event)
+{
+    m_errorHandler(event.GetString());
+}
+
+wxThread::ExitCode TMyFolderThread::Impl::Entry()
+{
+    // Decoder complaints would otherwise pile up as log messages for the GUI.
+    wxLogNull silence;
+    const TMyAppStrings& strings = GetAppStrings();
+    try {
+        RunCycles();
+    } catch (const std::exception& exception) {
+        QueueError(strings.MsgThreadException + "\n" + wxString(exception.what()));
+    } catch (...) {
+        QueueError(strings.MsgThreadException + "\n" + strings.MsgUnknownException);
+    }
+    // A mutex must be released by the thread that obtained it.
+    if (m_stopObtained.owns_lock())
+        m_stopObtained.unlock();
+    return nullptr;
+}
+
+void TMyFolderThread::Impl::RunCycles()
+{
+    for (;;) {
+        const Clock::time_point start = Clock::now();
+        const CycleSettings cycle = ReadCycleSettings();
+        RunCycle(cycle, start);
+        if (m_stopObtained.owns_lock())
+            return;
+        const Milliseconds remaining = std::max(
+            Milliseconds(0), Milliseconds(cycle.interval) -
+                                 std::chrono::duration_cast<Milliseconds>(Clock::now() - start));
+        if (m_stopObtained.try_lock_for(remaining))
+            return;
+    }
+}
+
+void TMyFolderThread::Impl::RunCycle(const CycleSettings& cycle, Clock::time_point start)
+{
+    const wxDir dir(m_directory);
+    ReportState(dir.IsOpened() ? 1 : 0);
+    if (!dir.IsOpened() || BatchesOnHold())
+        return;
+    std::vector<ListingEntry> listing = ReadSortedListing(dir, m_directory);
+    UpdateLists batch = CompareListings(m_listing, listing);
+    m_listing = std::move(listing);
+    // Names go out in a cycle of their own, so that they appear at once.
+    if (batch.deleted.empty() && batch.inserted.empty())
+        MakeThumbnails(cycle, start, batch);
+    Deliver(std::move(batch));
+}
+
+void TMyFolderThread::Impl::ReportState(short state)
+{
+    if (state == m_lastState)
+        return;
+    m_lastState = state;
+    // The pane empties its list on the report, so every file becomes an insertion.
+    m_listing.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_shared);
+        m_batchesOnHold = !m_queue.empty();
+    }
+    auto event = new wxThreadEvent(EVT_FOLDER_STATE);
+    event->SetInt(state);
+    QueueEvent(event);
+}
+
+// The first thumbnail of a cycle is always made, so that a listing that
+// takes longer than the interval cannot starve the thumbnails; further ones
+// only while the cycle's time lasts.
+void TMyFolderThread::Impl::MakeThumbnails(const CycleSettings& cycle, Clock::time_point start,
+                                           UpdateLists& batch)
+{
+    int64_t made = 0;
+    for (size_t index = 0; index < m_listing.size() && made < cycle.budget; ++index) {
+        ListingEntry& entry = m_listing[index];
+        if (entry.thumbnailDone)
+            continue;
+        if (made > 0 && Clock::now() - start >= Milliseconds(cycle.interval))
+            return;
+        if (StopRequested())
+            return;
+        batch.thumbnails.push_back({index, MakeThumbnail(m_directory + entry.name)});
+        entry.thumbnailDone = true;
+        ++made;
+    }
+}
+
+wxImage TMyFolderThread::Impl::MakeThumbnail(const wxString& path) const
+{
+    const TMyImageRead read(path, m_useExifOrientation);
+    wxImage picture;
+    if (read.IsOk())
+        picture = read.GetThumbnail(0, ThumbnailTarget(read.GetSize(), m_thumbnailSide));
+    if (!picture.IsOk()) {
+        wxImage missing = m_missingThumbnail.Copy();
+        SetOriginalSize(missing, wxSize(0, 0));
+        return missing;
+    }
+    DrawFrame(picture, m_frameColour);
+    wxImage thumbnail = CentreOnCanvas(picture, m_thumbnailSide);
+    SetOriginalSize(thumbnail, read.GetSize());
+    return thumbnail;
+}
+
+// Between thumbnails, so that destruction waits for one decoding at most.
+bool TMyFolderThread::Impl::StopRequested()
+{
+    return m_stopObtained.owns_lock() || m_stopObtained.try_lock();
+}
+
+void TMyFolderThread::Impl::Deliver(UpdateLists batch)
+{
+    if (IsEmpty(batch))
+        return;
+    bool announce;
+    {
+        std::lock_guard<std::mutex> lock(m_shared);
+        announce = m_queue.empty();
+        m_queue.push_back(std::move(batch));
+    }
+    // One announcement covers every batch that piles up until the GUI takes them.
+    if (announce)
+        QueueEvent(new wxThreadEvent(EVT_FOLDER_UPDATE));
+}
+
+void TMyFolderThread::Impl::QueueError(const wxString& text)
+{
+    auto event = new wxThreadEvent(EVT_FOLDER_ERROR);
+    event->SetString(text);
+    QueueEvent(event);
+}
+
+TMyFolderThread::Impl::CycleSettings TMyFolderThread::Impl::ReadCycleSettings()
+{
+    std::lock_guard<std::mutex> lock(m_shared);
+    return {m_interval, m_budget};
+}
+
+bool TMyFolderThread::Impl::BatchesOnHold()
+{
+    std::lock_guard<std::mutex> lock(m_shared);
+    return m_batchesOnHold;
+}
+
+TMyFolderThread::TMyFolderThread(UpdatesHandler updates, ErrorHandler error, StateHandler state,
+                                 const Options& options, const wxImage& missingImage)
+    : m_updatesHandler(std::move(updates)),
+      m_errorHandler(std::move(error)),
+      m_stateHandler(std::move(state)),
+      m_options(options),
+      m_missingImage(missingImage)
+{
+}
+
+TMyFolderThread::~TMyFolderThread() = default;
+
+void TMyFolderThread::SetDirectory(const wxString& directory)
+{
+    m_impl.reset();
+    m_directory = directory;
+    if (!m_directory.empty() && !wxFileName::IsPathSeparator(m_directory.Last()))
+        m_directory += wxFileName::GetPathSeparator();
+    m_impl = std::make_unique<Impl>(m_directory, *this);
+}
+
+const wxString& TMyFolderThread::GetDirectory() const
+{
+    return m_directory;
+}
+
+void TMyFolderThread::ApplyOptions(const Options& options)
+{
+    const bool restart = options.useExifOrientation != m_options.useExifOrientation;
+    m_options = options;
+    if (!m_impl)
+        return;
+    if (restart)
+        SetDirectory(m_directory);
+    else
+        m_impl->SetCycle(options.interval, options.budget);
+}
