@@ -1,0 +1,21 @@
+#pragma once
+
+#include <wx/image.h>
+#include <wx/string.h>
+
+// Writing the composed picture to its output file.
+namespace NMyImageOutput {
+
+// Sets every output format option on `picture`, whatever the file type (each
+// image handler reads only its own): the given resolution, then the JPEG,
+// BMP, TIFF and PNG options of the options store.
+void SetFormatOptions(wxImage& picture, int resolutionX, int resolutionY, int resolutionUnit);
+
+// Writes `picture` with the handler that claims the path's extension. The file
+// is written beside the target under a temporary name and renamed over it only
+// when the handler and every write succeeded, so a failure leaves an existing
+// file as it was. For a grey or black-and-white TIFF the picture is turned
+// into its luminance in place first (the handler would take only one channel).
+bool Write(wxImage& picture, const wxString& path);
+
+} // namespace NMyImageOutput

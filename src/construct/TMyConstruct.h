@@ -1,0 +1,86 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "construct/TMyAlignTrimValue.h"
+#include "construct/TMyElementKey.h"
+#include "image/TMyImageData.h"
+
+// The document the user edits: a sparse grid of elements keyed by cell, the
+// zoom at which their display images were made, and the undo history of the
+// grid. Every change made through these operations is recorded only when the
+// caller pushes a history entry afterwards. GUI thread only.
+class TMyConstruct {
+public:
+    using ElementMap = std::map<TMyElementKey, TMyImageData>;
+
+    TMyConstruct();
+    ~TMyConstruct();
+    TMyConstruct(const TMyConstruct&) = delete;
+    TMyConstruct& operator=(const TMyConstruct&) = delete;
+
+    bool IsEmpty() const;
+    // Removes every element (not recorded in the history until Push).
+    void Clear();
+    double GetZoom() const;
+    // Every element in key order (column first, then row).
+    const ElementMap& GetElements() const;
+    // The element at `key`, or an empty handle when the cell is empty.
+    const TMyImageData& FindElement(const TMyElementKey& key) const;
+
+    // Places the file at `key`, first inserting a column and/or row before the
+    // first one when the flags say so. Without flags an element already there
+    // is replaced (inheriting its rotation, align flags and trims when the
+    // DropFileInheritProperty option is on). False, with nothing changed, when
+    // the file cannot be read or inherited trims do not fit the new picture.
+    bool PutFile(TMyInsertFlags flags, const wxString& path, const TMyElementKey& key);
+    // Erases the element at `key` and removes its column and row when they
+    // are left empty, renumbering the cells after them.
+    TMyRemovedFlags EraseElement(const TMyElementKey& key);
+    // Erases exactly the elements at `keys` and removes every column and row
+    // they leave empty, however the removals renumber one another.
+    void EraseElements(const std::set<TMyElementKey>& keys);
+    // Exchanges two cells; a lone element moves to the empty cell and its old
+    // column and row are removed when left empty (reported as for EraseElement).
+    TMyRemovedFlags SwapCells(const TMyElementKey& source, const TMyElementKey& target);
+    // Moves (or swaps) the element at `source` onto `target` after inserting
+    // the flagged column and row; `target` becomes the moved element's final cell.
+    void MoveElement(TMyInsertFlags flags, TMyElementKey source, TMyElementKey& target);
+    // A quarter turn, right (clockwise) or left; nothing for an empty cell.
+    void RotateElement(const TMyElementKey& key, bool right);
+    // Overwrites align flags and trims; nothing for an empty cell.
+    void SetAlignTrim(const TMyElementKey& key, const TMyAlignFlags& align, const TMyTrims& trims);
+    // Cuts column `column` (output width `cellWidth`) in two at `offset` output
+    // pixels right of its centre; the written picture stays the same.
+    void SplitColumn(std::uint64_t column, int cellWidth, int offset);
+    // The same for row `row` (output height `cellHeight`), `offset` below its centre.
+    void SplitRow(std::uint64_t row, int cellHeight, int offset);
+
+    // History. A new construct has one entry {zoom 0, no element}, current and saved.
+    // Records the elements as a new entry after the current one.
+    void Push();
+    // Restore the previous / next entry; check CanUndo / CanRedo first.
+    void Undo();
+    void Redo();
+    bool CanUndo() const;
+    bool CanRedo() const;
+    // The current entry is the one last written to a file.
+    void MarkSaved();
+    bool IsSaved() const;
+    // Reloads every element at `zoom` and updates the current entry; adds no entry.
+    void SetZoom(double zoom);
+    // Applies changed options: placeholder colour and undo depth.
+    void ApplyOptions();
+    // Keeps at most UndoRedoMaximum undo steps while the current entry is the last.
+    void TrimHistory();
+
+private:
+    struct Snapshot;
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
+};

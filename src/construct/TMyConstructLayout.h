@@ -1,0 +1,100 @@
+#pragma once
+
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "construct/TMyAlignTrimValue.h"
+#include "construct/TMyElementKey.h"
+
+class TMyConstruct;
+class wxDC;
+
+// The values the status line shows for one element.
+struct TMyElementGeometry {
+    std::uint64_t row;    // 1-based
+    std::uint64_t column; // 1-based
+    int columnWidth;      // output pixels
+    int rowHeight;        // output pixels
+    wchar_t rotationLetter;
+    wxString alignLetters; // set flags in the order N, S, E, W
+    int trimmedWidth;
+    int trimWest;
+    int trimEast;
+    int trimmedHeight;
+    int trimNorth;
+    int trimSouth;
+    wxString path;
+    bool valid;
+};
+
+// The geometry of a construct: cumulative column and row edges on the canvas
+// (display zoom, inside a margin) and in the output picture (full
+// resolution), hit tests on them, and the two compositions. Recomputed by
+// Update after every change of the construct; nothing else keeps it in step.
+class TMyConstructLayout {
+public:
+    TMyConstructLayout();
+    ~TMyConstructLayout();
+    TMyConstructLayout(const TMyConstructLayout&) = delete;
+    TMyConstructLayout& operator=(const TMyConstructLayout&) = delete;
+
+    void Update(const TMyConstruct& construct);
+
+    // Entry k is the left (top) edge of column (row) k; the last is the right
+    // (bottom) edge of the last one. Display edges start at the margin, output edges at 0.
+    const std::vector<int>& GetDisplayColumnEdges() const;
+    const std::vector<int>& GetDisplayRowEdges() const;
+    const std::vector<int>& GetOutputColumnEdges() const;
+    const std::vector<int>& GetOutputRowEdges() const;
+
+    // The grid with its margin on every side.
+    wxSize CanvasSize() const;
+    // The cell under a display point; a point on an edge belongs to the cell
+    // left of or above it. None outside the grid.
+    std::optional<TMyElementKey> CellAt(const wxPoint& point) const;
+    // Where a drop at a display point lands: at or before the first edge a new
+    // first column (row) is inserted, past the last edge the cell one past the
+    // last. (0, 0) without flags on an empty construct.
+    std::pair<TMyElementKey, TMyInsertFlags> DropCellAt(const wxPoint& point) const;
+    wxRect CellRect(const TMyElementKey& key) const;
+    // The highlight under a drag: the cell under the point, or a virtual cell
+    // of the margin's width (height) just before or after the grid; empty at
+    // or beyond the far margin; the whole area of an empty construct.
+    wxRect DropCellRect(const wxPoint& point) const;
+    wxRect DropCellRect(const wxPoint& point, int marginX, int marginY) const;
+    // Every cell whose four edges lie within `rect` (right and bottom strictly).
+    std::set<TMyElementKey> EnclosedCells(const wxRect& rect) const;
+    // Top-left of an element of `size` in `cell` by its align flags; west
+    // wins over east and north over south.
+    static wxPoint PlaceInCell(const wxRect& cell, const wxSize& size, const TMyAlignFlags& align);
+
+    // The values of the element at `key` for the status line; none for an empty cell.
+    std::optional<TMyElementGeometry> ElementGeometry(const TMyConstruct& construct,
+                                                      const TMyElementKey& key) const;
+
+    // Draws the construct at display zoom on `dc` (GUI library only).
+    void DrawDisplay(wxDC& dc, const TMyConstruct& construct) const;
+    // Composes the construct at full resolution on the BackgroundColor option
+    // and writes it by the path's extension with the output format options.
+    // False (and any existing file untouched) for an empty construct, an
+    // unknown extension or a failed write.
+    bool Save(const TMyConstruct& construct, const wxString& path) const;
+
+private:
+    // The part of an image of `size` that trims leave visible, and its offset
+    // from the element's placed position (negative trims leave margins).
+    struct VisibleBlock {
+        wxRect source;
+        wxPoint offset;
+    };
+    static VisibleBlock VisiblePart(const wxSize& size, const TMyTrims& trims);
+
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
+};

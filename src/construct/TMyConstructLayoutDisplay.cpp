@@ -1,0 +1,54 @@
+// The canvas side of the layout: the only part that draws on a device
+// context, so it lives in the GUI library.
+#include "construct/TMyConstructLayout.h"
+
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+
+#include "app/TMyAppStrings.h"
+#include "app/TMyAppUtility.h"
+#include "construct/TMyConstruct.h"
+#include "settings/TMyOptionStore.h"
+
+namespace {
+
+// The trims in display pixels: each scaled by display size / full size on
+// its axis and truncated on its own.
+TMyTrims DisplayTrims(const TMyImageData& element)
+{
+    const double scaleX = double(element.GetDisplayWidth()) / element.GetWidth();
+    const double scaleY = double(element.GetDisplayHeight()) / element.GetHeight();
+    const TMyTrims& trims = element.GetTrim();
+    return TMyTrims(int(trims.North() * scaleY), int(trims.East() * scaleX), int(trims.South() * scaleY),
+                    int(trims.West() * scaleX));
+}
+
+} // namespace
+
+void TMyConstructLayout::DrawDisplay(wxDC& dc, const TMyConstruct& construct) const
+{
+    const wxColour background = GetOptionStore().BackgroundColor();
+    const TMyDrawStyle style{wxPen(background, 1, wxPENSTYLE_SOLID), wxBrush(background, wxBRUSHSTYLE_SOLID),
+                             wxCOPY};
+    TMyDrawStyleScope scope(dc, style);
+    const std::vector<int>& columns = GetDisplayColumnEdges();
+    const std::vector<int>& rows = GetDisplayRowEdges();
+    dc.DrawRectangle(columns.front(), rows.front(), columns.back() - columns.front(),
+                     rows.back() - rows.front());
+
+    for (const auto& [key, element] : construct.GetElements()) {
+        const wxImage& image = element.GetDisplayImage();
+        if (!image.IsOk() || element.GetWidth() <= 0 || element.GetHeight() <= 0)
+            continue;
+        const wxSize size(element.GetDisplayTrimmedWidth(), element.GetDisplayTrimmedHeight());
+        const wxPoint placed = PlaceInCell(CellRect(key), size, element.GetAlign());
+        const VisibleBlock block = VisiblePart(image.GetSize(), DisplayTrims(element));
+        if (block.source.IsEmpty())
+            continue;
+        const wxBitmap bitmap(image);
+        wxMemoryDC source;
+        source.SelectObjectAsSource(bitmap);
+        dc.Blit(placed + block.offset, block.source.GetSize(), &source, block.source.GetPosition(), wxCOPY,
+                false);
+    }
+}
