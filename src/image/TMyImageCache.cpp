@@ -1,0 +1,209 @@
+#include "image/TMyImageCache.h"
+
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "app/TMyAppStrings.h"
+
+namespace {
+
+// Per-thread current implementations: see the class comment.
+thread_local std::unique_ptr<TMyImageCache> t_reading;
+thread_local std::unique_ptr<TMyImageCache> t_rotation;
+
+TMyImageCache& CurrentOrPlain(std::unique_ptr<TMyImageCache>& current)
+{
+    if (!current)
+        current = std::make_unique<TMyImageCache::Impl>();
+    return *current;
+}
+
+int ScaledLength(int length, double factor)
+{
+    if (length <= 0)
+        return 0;
+    return std::max(1, static_cast<int>(length * factor));
+}
+
+// Factors closer than this are the same zoom.
+constexpr double SameFactorTolerance = 1e-10;
+
+// The identity of an image's pixel buffer; null for an image without one.
+using TMyImageIdentity = const wxObjectRefData*;
+
+TMyImageIdentity IdentityOf(const wxImage& image)
+{
+    return image.GetRefData();
+}
+
+// Results by source identity; each entry keeps its source alive so that no
+// other image can take over the identity while the map lives.
+using TMyResultsBySource = std::map<TMyImageIdentity, std::pair<wxImage, wxImage>>;
+
+template <class Compute>
+wxImage FindOrCompute(TMyResultsBySource& results, const wxImage& source, Compute compute)
+{
+    const TMyImageIdentity identity = IdentityOf(source);
+    if (!identity)
+        return compute();
+    const auto found = results.find(identity);
+    if (found != results.end())
+        return found->second.second;
+    wxImage result = compute();
+    results.emplace(identity, std::make_pair(source, result));
+    return result;
+}
+
+}  // namespace
+
+TMyImageCache::~TMyImageCache() = default;
+
+TMyImageCache& TMyImageCache::Reading()
+{
+    return CurrentOrPlain(t_reading);
+}
+
+TMyImageCache& TMyImageCache::Rotation()
+{
+    return CurrentOrPlain(t_rotation);
+}
+
+void TMyImageCache::SetReading(std::unique_ptr<TMyImageCache> implementation)
+{
+    t_reading = std::move(implementation);
+}
+
+void TMyImageCache::SetRotation(std::unique_ptr<TMyImageCache> implementation)
+{
+    t_rotation = std::move(implementation);
+}
+
+wxSize TMyImageCache::ScaledSize(const wxSize& size, double factor)
+{
+    return wxSize(ScaledLength(size.GetWidth(), factor), ScaledLength(size.GetHeight(), factor));
+}
+
+wxImage TMyImageCache::Impl::Load(const wxString& path)
+{
+    wxImage image;
+    // A directory or missing file is not a picture; checking first also keeps
+    // the stream's own error message out of the log.
+    if (!wxFileName::FileExists(path))
+        return image;
+    // Undecodable files are an expected outcome the caller reports itself;
+    // the decoders' messages would otherwise pop up as error boxes.
+    wxLogNull quiet;
+    image.LoadFile(path, wxBITMAP_TYPE_ANY, -1);
+    return image;
+}
+
+wxImage TMyImageCache::Impl::Scale(const wxImage& image, double factor)
+{
+    if (!image.IsOk())
+        return image;
+    const wxSize size = ScaledSize(image.GetSize(), factor);
+    return image.Scale(size.GetWidth(), size.GetHeight(), GetAppStrings().ScaleQuality);
+}
+
+wxImage TMyImageCache::Impl::Orient(const wxImage& image, int orientation, int rotation)
+{
+    if (!image.IsOk())
+        return image;
+    wxImage result = image;
+    if (result.HasAlpha())
+        result.ClearAlpha();
+    int turns = rotation;
+    switch (orientation) {
+    case 2: result = result.Mirror(true); break;
+    case 3: turns += 2; break;
+    case 4: result = result.Mirror(true); turns += 2; break;
+    case 5: result = result.Mirror(false); turns += 1; break;
+    case 6: turns += 1; break;
+    case 7: result = result.Mirror(false); turns += 3; break;
+    case 8: turns += 3; break;
+    default: break;
+    }
+    switch ((turns % 4 + 4) % 4) {
+    case 1: return result.Rotate90(true);
+    case 2: return result.Rotate180();
+    case 3: return result.Rotate90(false);
+    default: return result;
+    }
+}
+
+wxImage TMyImageCache::Impl::Rotate(const wxImage& image, bool clockwise)
+{
+    if (!image.IsOk())
+        return image;
+    return image.Rotate90(clockwise);
+}
+
+struct TMyImageCache::ImplCache::Maps {
+    std::unique_ptr<TMyImageCache> computer;
+    std::map<wxString, wxImage> decoded;
+    TMyResultsBySource scaled;
+    TMyResultsBySource oriented;
+    TMyResultsBySource rotated;
+    double factor = 0;
+    int rotation = 0;
+    bool clockwise = true;
+};
+
+TMyImageCache::ImplCache::ImplCache() : ImplCache(std::make_unique<Impl>()) {}
+
+TMyImageCache::ImplCache::ImplCache(std::unique_ptr<TMyImageCache> computer)
+    : m_maps(std::make_unique<Maps>())
+{
+    m_maps->computer = std::move(computer);
+}
+
+TMyImageCache::ImplCache::~ImplCache() = default;
+
+wxImage TMyImageCache::ImplCache::Load(const wxString& path)
+{
+    const auto found = m_maps->decoded.find(path);
+    if (found != m_maps->decoded.end())
+        return found->second;
+    wxImage image = m_maps->computer->Load(path);
+    // Failures are not remembered: the file may become readable later.
+    if (image.IsOk())
+        m_maps->decoded.emplace(path, image);
+    return image;
+}
+
+wxImage TMyImageCache::ImplCache::Scale(const wxImage& image, double factor)
+{
+    if (std::abs(factor - m_maps->factor) > SameFactorTolerance) {
+        m_maps->scaled.clear();
+        m_maps->factor = factor;
+    }
+    return FindOrCompute(m_maps->scaled, image,
+                         [&] { return m_maps->computer->Scale(image, factor); });
+}
+
+wxImage TMyImageCache::ImplCache::Orient(const wxImage& image, int orientation, int rotation)
+{
+    // The orientation is not part of the key: one source image always comes
+    // from one file, so it always has the same orientation.
+    if (rotation != m_maps->rotation) {
+        m_maps->oriented.clear();
+        m_maps->rotation = rotation;
+    }
+    return FindOrCompute(m_maps->oriented, image,
+                         [&] { return m_maps->computer->Orient(image, orientation, rotation); });
+}
+
+wxImage TMyImageCache::ImplCache::Rotate(const wxImage& image, bool clockwise)
+{
+    if (clockwise != m_maps->clockwise) {
+        m_maps->rotated.clear();
+        m_maps->clockwise = clockwise;
+    }
+    return FindOrCompute(m_maps->rotated, image,
+                         [&] { return m_maps->computer->Rotate(image, clockwise); });
+}

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "ImageTestSupport.h"
+#include "image/TMyImageCache.h"
+#include "image/TMyImageRead.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// The plain implementation, counting the work it is asked to do.
+class TMyCountingImpl : public TMyImageCache::Impl {
+public:
+    struct Counts {
+        int loads = 0;
+        int scales = 0;
+        int orients = 0;
+        int rotates = 0;
+    };
+
+    explicit TMyCountingImpl(Counts& counts) : m_counts(counts) {}
+
+    wxImage Load(const wxString& path) override
+    {
+        ++m_counts.loads;
+        return Impl::Load(path);
+    }
+    wxImage Scale(const wxImage& image, double factor) override
+    {
+        ++m_counts.scales;
+        return Impl::Scale(image, factor);
+    }
+    wxImage Orient(const wxImage& image, int orientation, int rotation) override
+    {
+        ++m_counts.orients;
+        return Impl::Orient(image, orientation, rotation);
+    }
+    wxImage Rotate(const wxImage& image, bool clockwise) override
+    {
+        ++m_counts.rotates;
+        return Impl::Rotate(image, clockwise);
+    }
+
+private:
+    Counts& m_counts;
+};
+
+// The same pixels, not merely equal ones.
+bool SharesPixels(const wxImage& a, const wxImage& b)
+{
+    return a.IsOk() && b.IsOk() && a.GetData() == b.GetData();
+}
+
+class ImageCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_picture = BlockPicture(4, 3, 8);
+        m_path = m_dir.File("picture.png");
+        ASSERT_TRUE(m_picture.SaveFile(m_path, wxBITMAP_TYPE_PNG));
+    }
+
+    TMyTempDir m_dir;
+    wxImage m_picture;
+    wxString m_path;
+    TMyCountingImpl::Counts m_counts;
+    TMyImageCache::ImplCache m_cache{std::make_unique<TMyCountingImpl>(m_counts)};
+};
+
+TEST_F(ImageCacheTest, LoadDecodesEachPathOnceAndRetriesFailures)
+{
+    const wxImage first = m_cache.Load(m_path);
+    const wxImage second = m_cache.Load(m_path);
+    EXPECT_EQ(m_counts.loads, 1);
+    EXPECT_TRUE(SharesPixels(first, second));
+
+    const wxString missing = m_dir.File("missing.png");
+    EXPECT_FALSE(m_cache.Load(missing).IsOk());
+    ASSERT_TRUE(m_picture.SaveFile(missing, wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(m_cache.Load(missing).IsOk());
+    EXPECT_TRUE(m_cache.Load(missing).IsOk());
+    EXPECT_EQ(m_counts.loads, 3);
+}
+
+// One factor is remembered at a time; each source is scaled once for it.
+TEST_F(ImageCacheTest, ScaleRemembersOneFactor)
+{
+    const wxImage a = m_cache.Load(m_path);
+    const wxImage b = m_picture;
+    const wxImage halfA = m_cache.Scale(a, 0.5);
+    EXPECT_TRUE(SharesPixels(m_cache.Scale(a, 0.5), halfA));
+    EXPECT_TRUE(SharesPixels(m_cache.Scale(a, 0.5 + 1e-12), halfA));
+    m_cache.Scale(b, 0.5);
+    EXPECT_EQ(m_counts.scales, 2);
+    EXPECT_EQ(m_cache.Scale(a, 0.25).GetSize(), wxSize(8, 6));
+    EXPECT_EQ(m_counts.scales, 3);
+    EXPECT_FALSE(SharesPixels(m_cache.Scale(a, 0.5), halfA));
+    EXPECT_EQ(m_counts.scales, 4);
+}
+
+// One rotation is remembered at a time; the orientation is not part of the key.
+TEST_F(ImageCacheTest, OrientRemembersOneRotation)
+{
+    const wxImage a = m_cache.Load(m_path);
+    const wxImage turned = m_cache.Orient(a, 6, 1);
+    EXPECT_EQ(turned.GetSize(), wxSize(32, 24));
+    EXPECT_TRUE(SharesPixels(m_cache.Orient(a, 6, 1), turned));
+    EXPECT_EQ(m_counts.orients, 1);
+    m_cache.Orient(a, 6, 2);
+    EXPECT_FALSE(SharesPixels(m_cache.Orient(a, 6, 1), turned));
+    EXPECT_EQ(m_counts.orients, 3);
+}
+
+TEST_F(ImageCacheTest, RotateRemembersOneDirection)
+{
+    const wxImage a = m_cache.Load(m_path);
+    const wxImage b = a.Copy();
+    const wxImage right = m_cache.Rotate(a, true);
+    EXPECT_TRUE(SharesPixels(m_cache.Rotate(a, true), right));
+    EXPECT_FALSE(SharesPixels(m_cache.Rotate(b, true), right));
+    EXPECT_EQ(m_counts.rotates, 2);
+    EXPECT_EQ(m_cache.Rotate(a, false).GetSize(), wxSize(24, 32));
+    EXPECT_FALSE(SharesPixels(m_cache.Rotate(a, true), right));
+    EXPECT_EQ(m_counts.rotates, 4);
+}
+
+TEST_F(ImageCacheTest, UnusableImagesPassThrough)
+{
+    EXPECT_FALSE(m_cache.Scale(wxImage(), 0.5).IsOk());
+    EXPECT_FALSE(m_cache.Orient(wxImage(), 3, 1).IsOk());
+    EXPECT_FALSE(m_cache.Rotate(wxImage(), true).IsOk());
+}
+
+// Within a scope a file read by several readers is decoded once and scaled
+// once per factor; after the scope every read decodes afresh.
+TEST_F(ImageCacheTest, CacheScopeSharesDecodingAndScalingUntilItEnds)
+{
+    wxImage outsideFirst = TMyImageRead(m_path, true).GetOriented(0);
+    wxImage outsideSecond = TMyImageRead(m_path, true).GetOriented(0);
+    EXPECT_FALSE(SharesPixels(outsideFirst, outsideSecond));
+    {
+        TMyImageRead::CacheScope scope;
+        const TMyImageRead first(m_path, true);
+        const TMyImageRead second(m_path, true);
+        const wxImage decodedFirst = first.GetOriented(0);
+        EXPECT_TRUE(SharesPixels(decodedFirst, second.GetOriented(0)));
+        const wxImage scaled = first.GetScaledOriented(1, 0.5);
+        EXPECT_TRUE(SharesPixels(scaled, second.GetScaledOriented(1, 0.5)));
+        // Thumbnails are never cached.
+        const wxImage thumbnail = first.GetThumbnail(0, wxSize(16, 12));
+        EXPECT_FALSE(SharesPixels(thumbnail, second.GetThumbnail(0, wxSize(16, 12))));
+        outsideFirst = decodedFirst;
+    }
+    EXPECT_FALSE(SharesPixels(outsideFirst, TMyImageRead(m_path, true).GetOriented(0)));
+}
+
+// Scopes do not nest: the end of an inner scope ends caching.
+TEST_F(ImageCacheTest, InnerScopeEndEndsCaching)
+{
+    TMyImageRead::CacheScope outer;
+    { TMyImageRead::CacheScope inner; }
+    const wxImage first = TMyImageRead(m_path, true).GetOriented(0);
+    EXPECT_FALSE(SharesPixels(first, TMyImageRead(m_path, true).GetOriented(0)));
+}
+
+// A scope caches for the thread that opened it only: another thread reads
+// plainly, with pixels of its own.
+TEST_F(ImageCacheTest, ScopeCachesForItsOwnThreadOnly)
+{
+    TMyImageRead::CacheScope scope;
+    const wxImage cached = TMyImageRead(m_path, true).GetOriented(0);
+    wxImage elsewhereFirst;
+    wxImage elsewhereSecond;
+    std::thread worker([&] {
+        elsewhereFirst = TMyImageRead(m_path, true).GetOriented(0);
+        elsewhereSecond = TMyImageRead(m_path, true).GetOriented(0);
+    });
+    worker.join();
+    EXPECT_TRUE(SharesPixels(cached, TMyImageRead(m_path, true).GetOriented(0)));
+    EXPECT_FALSE(SharesPixels(elsewhereFirst, elsewhereSecond));
+    EXPECT_FALSE(SharesPixels(elsewhereFirst, cached));
+}
+
+// A reader thread decodes and makes thumbnails while this thread keeps
+// opening and closing cache scopes and reading through them, as the folder
+// watch and the image pane do. Every result on both sides stays right.
+TEST_F(ImageCacheTest, ReaderThreadRunsSafelyAgainstScopeSwitches)
+{
+    const wxString jpeg = m_dir.File("picture.jpg");
+    ASSERT_TRUE(m_picture.SaveFile(jpeg, wxBITMAP_TYPE_JPEG));
+    std::atomic<bool> stop{false};
+    std::atomic<int> workerReads{0};
+    std::atomic<int> workerErrors{0};
+    std::thread worker([&] {
+        while (!stop) {
+            for (const wxString& path : {m_path, jpeg}) {
+                const TMyImageRead read(path, true);
+                const bool right = read.IsOk() && read.GetSize() == wxSize(32, 24) &&
+                                   read.GetThumbnail(0, wxSize(16, 12)).GetSize() == wxSize(16, 12) &&
+                                   read.GetScaledOriented(1, 0.25).GetSize() == wxSize(6, 8);
+                if (!right)
+                    ++workerErrors;
+                ++workerReads;
+            }
+        }
+    });
+    int switches = 0;
+    int errors = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < until || workerReads < 20) {
+        TMyImageRead::CacheScope scope;
+        for (int rotation = 0; rotation < 3; ++rotation)
+            for (const wxString& path : {m_path, jpeg}) {
+                const wxSize expected = rotation % 2 ? wxSize(12, 16) : wxSize(16, 12);
+                if (TMyImageRead(path, true).GetScaledOriented(rotation, 0.5).GetSize() != expected)
+                    ++errors;
+            }
+        ++switches;
+    }
+    stop = true;
+    worker.join();
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(workerErrors, 0);
+    EXPECT_GE(workerReads, 20);
+    EXPECT_GT(switches, 20);
+}
+
+}  // namespace

@@ -1,0 +1,377 @@
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include "ImageTestSupport.h"
+#include "app/TMyAppStrings.h"
+#include "image/TMyImageRead.h"
+#include "settings/TMyOptionStore.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// 3 x 2 blocks of 8 pixels: small, asymmetric, and aligned to JPEG blocks.
+wxImage StoredPicture()
+{
+    return BlockPicture(3, 2, 8);
+}
+
+// A JPEG of StoredPicture with resolution 300 x 150 dpi, as the toolkit writes it.
+TMyBytes PlainJpeg()
+{
+    wxImage picture = StoredPicture();
+    picture.SetOption(wxIMAGE_OPTION_RESOLUTIONX, 300);
+    picture.SetOption(wxIMAGE_OPTION_RESOLUTIONY, 150);
+    picture.SetOption(wxIMAGE_OPTION_RESOLUTIONUNIT, wxIMAGE_RESOLUTION_INCHES);
+    return Encode(picture, wxBITMAP_TYPE_JPEG);
+}
+
+TMyBytes JpegWithOrientation(int orientation, bool bigEndian = true)
+{
+    TMyExifLayout layout;
+    layout.orientation = static_cast<std::uint16_t>(orientation);
+    layout.bigEndian = bigEndian;
+    return InsertSegments(PlainJpeg(), 1, {ExifSegment(layout)});
+}
+
+// The pixels as the decoder delivers them, without any orientation.
+wxImage Decoded(const wxString& path)
+{
+    wxImage image;
+    wxLogNull quiet;
+    image.LoadFile(path);
+    return image;
+}
+
+// Where the Orientation entry's value ends, in either byte order.
+size_t OrientationValueEnd(const TMyBytes& bytes)
+{
+    size_t entry = bytes.find(std::string("\x01\x12\x00\x03", 4));
+    if (entry == std::string::npos)
+        entry = bytes.find(std::string("\x12\x01\x03\x00", 4));
+    return entry == std::string::npos ? entry : entry + 10;
+}
+
+wxSize Transposed(const wxSize& size, bool transpose)
+{
+    return transpose ? wxSize(size.y, size.x) : size;
+}
+
+class ImageReadTest : public ::testing::Test {
+protected:
+    wxString Write(const wxString& name, const TMyBytes& bytes)
+    {
+        const wxString path = m_dir.File(name);
+        EXPECT_TRUE(WriteBytes(path, bytes));
+        return path;
+    }
+
+    // The orientation the reader found, seen through the size it reports.
+    bool ReadsTransposed(const TMyBytes& jpeg)
+    {
+        const TMyImageRead read(Write("probe.jpg", jpeg), true);
+        EXPECT_TRUE(read.IsOk());
+        return read.GetSize() == wxSize(16, 24);
+    }
+
+    TMyTempDir m_dir;
+};
+
+// Every Exif orientation in both byte orders, with the Exif segment right
+// after the start marker or after the JFIF segment, and every rotation: the
+// picture ends upright and turned, pixel for pixel.
+TEST_F(ImageReadTest, JpegExifOrientationsEndUprightAndTurned)
+{
+    for (int orientation = 1; orientation <= 8; ++orientation)
+        for (const bool bigEndian : {true, false})
+            for (const int after : {0, 1}) {
+                TMyExifLayout layout;
+                layout.orientation = static_cast<std::uint16_t>(orientation);
+                layout.bigEndian = bigEndian;
+                const wxString path =
+                    Write("o.jpg", InsertSegments(PlainJpeg(), after, {ExifSegment(layout)}));
+                const wxImage stored = Decoded(path);
+                const TMyImageRead read(path, true);
+                SCOPED_TRACE(testing::Message() << "orientation " << orientation << " big endian "
+                                                << bigEndian << " after " << after);
+                ASSERT_TRUE(read.IsOk());
+                EXPECT_EQ(read.GetType(), wxBITMAP_TYPE_JPEG);
+                EXPECT_EQ(read.GetSize(), Transposed(wxSize(24, 16), orientation >= 5));
+                const auto resolution = read.GetResolution();
+                EXPECT_EQ(wxSize(resolution.first, resolution.second),
+                          Transposed(wxSize(300, 150), orientation >= 5));
+                EXPECT_EQ(read.GetResolutionUnit(), 1);
+                for (int rotation = 0; rotation < 4; ++rotation)
+                    EXPECT_EQ(PixelDifference(read.GetOriented(rotation),
+                                              ExpectedUpright(stored, orientation, rotation)),
+                              "")
+                        << "rotation " << rotation;
+            }
+}
+
+// ImageMagick agrees on what upright means for every orientation.
+TEST_F(ImageReadTest, JpegUprightAgreesWithImageMagick)
+{
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        const wxString path = Write("im.jpg", JpegWithOrientation(orientation));
+        const wxImage oracle = ImageMagickUpright(path, m_dir.File("im.ppm"));
+        ASSERT_TRUE(oracle.IsOk()) << "ImageMagick's convert is needed as the oracle";
+        EXPECT_EQ(PixelDifference(TMyImageRead(path, true).GetOriented(0), oracle, 6), "")
+            << "orientation " << orientation;
+    }
+}
+
+// The TIFF decoder applies part of the orientation tag itself; whatever it
+// leaves, the picture ends upright exactly once, in both byte orders.
+TEST_F(ImageReadTest, TiffOrientationsEndUprightExactlyOnce)
+{
+    static const char* const Names[] = {"", "TopLeft", "TopRight", "BottomRight", "BottomLeft",
+                                        "LeftTop", "RightTop", "RightBottom", "LeftBottom"};
+    const wxString stored = m_dir.File("stored.ppm");
+    ASSERT_TRUE(StoredPicture().SaveFile(stored, wxBITMAP_TYPE_PNM));
+    for (int orientation = 1; orientation <= 8; ++orientation)
+        for (const char* endian : {"msb", "lsb"}) {
+            SCOPED_TRACE(testing::Message() << "orientation " << orientation << " " << endian);
+            const wxString path = m_dir.File("o.tif");
+            ASSERT_TRUE(RunConvert(wxString::Format(
+                "'%s' -density 300x150 -units PixelsPerInch -compress none -define tiff:endian=%s "
+                "-orient %s '%s'",
+                stored, endian, Names[orientation], path)))
+                << "ImageMagick's convert is needed to write the fixtures";
+            const TMyImageRead read(path, true);
+            ASSERT_TRUE(read.IsOk());
+            EXPECT_EQ(read.GetType(), wxBITMAP_TYPE_TIFF);
+            EXPECT_EQ(read.GetSize(), Transposed(wxSize(24, 16), orientation >= 5));
+            const auto resolution = read.GetResolution();
+            EXPECT_EQ(wxSize(resolution.first, resolution.second),
+                      Transposed(wxSize(300, 150), orientation >= 5));
+            const wxImage oracle = ImageMagickUpright(path, m_dir.File("o.ppm"));
+            EXPECT_EQ(PixelDifference(read.GetOriented(0), oracle), "");
+            for (int rotation = 0; rotation < 4; ++rotation)
+                EXPECT_EQ(PixelDifference(read.GetOriented(rotation),
+                                          ExpectedUpright(StoredPicture(), orientation, rotation)),
+                          "")
+                    << "rotation " << rotation;
+        }
+}
+
+// Each malformed variant reads as upright; the unchanged layout beside it
+// proves that the same fixture would otherwise be found.
+TEST_F(ImageReadTest, MalformedExifReadsUpright)
+{
+    const auto with = [](auto change) {
+        TMyExifLayout layout;
+        layout.orientation = 6;
+        change(layout);
+        return ExifSegment(layout);
+    };
+    const TMyBytes exif6 = with([](TMyExifLayout&) {});
+    const TMyBytes app2 = Segment(0xE2, "ICC_PROFILE");
+    const TMyBytes xmp = Segment(0xE1, "http://ns.adobe.com/xap/1.0/");
+    const struct {
+        const char* name;
+        int after;
+        std::vector<TMyBytes> segments;
+        bool found;
+    } cases[] = {
+        {"after JFIF", 1, {exif6}, true},
+        {"after APP2", 1, {app2, exif6}, true},
+        {"after another APP1", 1, {xmp, exif6}, true},
+        {"padded IFD0", 1, {with([](TMyExifLayout& l) { l.ifdOffset = 12; })}, true},
+        {"little endian", 1, {with([](TMyExifLayout& l) { l.bigEndian = false; })}, true},
+        {"after APP13", 1, {Segment(0xED, "Photoshop 3.0"), exif6}, false},
+        {"after DQT", 2, {exif6}, false},
+        {"type LONG", 1, {with([](TMyExifLayout& l) { l.type = 4; })}, false},
+        {"count 2", 1, {with([](TMyExifLayout& l) { l.count = 2; })}, false},
+        {"value 0", 1, {with([](TMyExifLayout& l) { l.orientation = 0; })}, false},
+        {"value 9", 1, {with([](TMyExifLayout& l) { l.orientation = 9; })}, false},
+        {"IFD0 offset 4", 1, {with([](TMyExifLayout& l) { l.ifdOffset = 4; })}, false},
+        {"byte order XX", 1, {with([](TMyExifLayout& l) { l.byteOrder = "XX"; })}, false},
+        {"magic 43", 1, {with([](TMyExifLayout& l) { l.magic = 43; })}, false},
+        {"no orientation entry", 1, {with([](TMyExifLayout& l) { l.orientationEntry = false; })},
+         false},
+        {"not Exif", 1, {Segment(0xE1, std::string("Exif\0x", 6) + ExifTiff(TMyExifLayout{}))},
+         false},
+        {"APP0 length 0", 0, {std::string("\xFF\xE0\x00\x00", 4), exif6}, false},
+        {"APP0 length 1", 0, {std::string("\xFF\xE0\x00\x01", 4), exif6}, false},
+        {"APP1 length 3", 0, {std::string("\xFF\xE1\x00\x03XMPxxx", 10), exif6}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadsTransposed(InsertSegments(PlainJpeg(), c.after, c.segments)), c.found)
+            << c.name;
+}
+
+// The walk stops cleanly wherever the file ends: before the orientation value
+// is complete it reads upright, from then on it finds it.
+TEST_F(ImageReadTest, TruncatedExifAtEveryBytePositionReadsUpright)
+{
+    const struct {
+        const char* name;
+        TMyBytes bytes;
+        wxBitmapType type;
+    } files[] = {
+        {"jpeg", JpegWithOrientation(6), wxBITMAP_TYPE_JPEG},
+        {"tiff", ExifTiff([] {
+             TMyExifLayout l;
+             l.orientation = 6;
+             l.bigEndian = false;
+             return l;
+         }()),
+         wxBITMAP_TYPE_TIFF},
+    };
+    for (const auto& file : files) {
+        // The decoded picture says which format the file is; the walk itself
+        // reads only the bytes on disk.
+        wxImage decoded = StoredPicture();
+        decoded.SetType(file.type);
+        const size_t valueEnd = OrientationValueEnd(file.bytes);
+        ASSERT_LT(valueEnd, file.bytes.size()) << file.name;
+        const wxString path = m_dir.File("cut");
+        for (size_t length = 0; length <= valueEnd; ++length) {
+            ASSERT_TRUE(WriteBytes(path, file.bytes.substr(0, length)));
+            EXPECT_EQ(TMyImageRead::ReadExifOrientation(path, decoded, true),
+                      length == valueEnd ? 6 : 1)
+                << file.name << " cut at " << length;
+        }
+    }
+}
+
+// Only JPEG and TIFF are examined: the same bytes decoded as PNG or BMP, or
+// the file gone, give 1.
+TEST_F(ImageReadTest, OnlyDecodedJpegAndTiffAreExamined)
+{
+    const wxString path = Write("exif.jpg", JpegWithOrientation(6));
+    const struct {
+        wxBitmapType type;
+        int expected;
+    } cases[] = {{wxBITMAP_TYPE_JPEG, 6}, {wxBITMAP_TYPE_PNG, 1}, {wxBITMAP_TYPE_BMP, 1}};
+    for (const auto& c : cases) {
+        wxImage decoded = StoredPicture();
+        decoded.SetType(c.type);
+        EXPECT_EQ(TMyImageRead::ReadExifOrientation(path, decoded, true), c.expected) << c.type;
+    }
+    wxImage decoded = StoredPicture();
+    decoded.SetType(wxBITMAP_TYPE_JPEG);
+    EXPECT_EQ(TMyImageRead::ReadExifOrientation(m_dir.File("missing.jpg"), decoded, true), 1);
+    EXPECT_EQ(TMyImageRead::ReadExifOrientation(path, wxImage(), true), 1);
+}
+
+// With the option off every file is upright and keeps its decoded size; the
+// one-argument forms follow the options store.
+TEST_F(ImageReadTest, ExifOptionOffReadsEveryFileUpright)
+{
+    const wxString path = Write("exif6.jpg", JpegWithOrientation(6));
+    const wxImage stored = Decoded(path);
+    TMyOptionStore& options = GetOptionStore();
+    const char* name = GetAppStrings().ValUseExifOrientation;
+    ASSERT_TRUE(options.SetOption(name, 0L));
+    const TMyImageRead off(path);
+    const int offOrientation = TMyImageRead::ReadExifOrientation(path, stored);
+    ASSERT_TRUE(options.SetOption(name, 1L));
+    const TMyImageRead on(path);
+
+    EXPECT_EQ(off.GetSize(), wxSize(24, 16));
+    EXPECT_EQ(offOrientation, 1);
+    EXPECT_EQ(PixelDifference(off.GetOriented(0), stored), "");
+    EXPECT_EQ(PixelDifference(TMyImageRead(path, false).GetOriented(1),
+                              ExpectedUpright(stored, 1, 1)),
+              "");
+    EXPECT_EQ(on.GetSize(), wxSize(16, 24));
+    EXPECT_EQ(TMyImageRead::ReadExifOrientation(path, stored), 6);
+}
+
+TEST_F(ImageReadTest, FileWithoutResolutionReports72DpiInches)
+{
+    const wxString path = Write("plain.png", Encode(StoredPicture(), wxBITMAP_TYPE_PNG));
+    const TMyImageRead read(path, true);
+    ASSERT_TRUE(read.IsOk());
+    EXPECT_EQ(read.GetResolution(), std::make_pair(72, 72));
+    EXPECT_EQ(read.GetResolutionUnit(), 1);
+}
+
+// Scaling works in upright terms: factor and thumbnail target describe the
+// picture after orientation.
+TEST_F(ImageReadTest, ScaledAndThumbnailPicturesAreUprightAndSized)
+{
+    const wxString path = Write("exif6.jpg", JpegWithOrientation(6));
+    const TMyImageRead read(path, true);
+    const wxImage upright = read.GetOriented(0);
+
+    const wxImage half = read.GetScaledOriented(0, 0.5);
+    EXPECT_EQ(half.GetSize(), wxSize(8, 12));
+    EXPECT_EQ(PixelDifference(half, upright.Scale(8, 12, wxIMAGE_QUALITY_BOX_AVERAGE), 2), "");
+    EXPECT_EQ(read.GetScaledOriented(1, 0.5).GetSize(), wxSize(12, 8));
+
+    const wxImage thumbnail = read.GetThumbnail(0, wxSize(4, 6));
+    EXPECT_EQ(PixelDifference(thumbnail, upright.Scale(4, 6, wxIMAGE_QUALITY_BOX_AVERAGE), 2), "");
+    // The target is in upright terms; the caller's turn comes after.
+    EXPECT_EQ(PixelDifference(read.GetThumbnail(1, wxSize(4, 6)),
+                              read.GetOriented(1).Scale(6, 4, wxIMAGE_QUALITY_BOX_AVERAGE), 2),
+              "");
+    // A sliver still gets a picture.
+    EXPECT_EQ(read.GetThumbnail(0, wxSize(0, 6)).GetSize(), wxSize(1, 6));
+    EXPECT_EQ(read.GetScaledOriented(0, 0.01).GetSize(), wxSize(1, 1));
+}
+
+TEST_F(ImageReadTest, AlphaChannelIsDropped)
+{
+    wxImage picture = StoredPicture();
+    picture.InitAlpha();
+    const TMyImageRead read(Write("alpha.png", Encode(picture, wxBITMAP_TYPE_PNG)), true);
+    ASSERT_TRUE(read.IsOk());
+    EXPECT_FALSE(read.GetOriented(0).HasAlpha());
+    EXPECT_FALSE(read.GetScaledOriented(2, 0.5).HasAlpha());
+}
+
+// Collects whatever reaches the log, which in the program would open a
+// message box.
+class TMyLogCollector : public wxLog {
+public:
+    int count = 0;
+
+protected:
+    void DoLogRecord(wxLogLevel, const wxString&, const wxLogRecordInfo&) override { ++count; }
+};
+
+// Unreadable files of every kind: not usable, no size, no crash, nothing logged.
+TEST_F(ImageReadTest, UnreadableFilesAreNotUsableAndSilent)
+{
+    const TMyBytes jpeg = JpegWithOrientation(6);
+    const TMyBytes png = Encode(StoredPicture(), wxBITMAP_TYPE_PNG);
+    const TMyBytes tiff = Encode(StoredPicture(), wxBITMAP_TYPE_TIFF);
+    TMyBytes noise;
+    for (int i = 0; i < 4000; ++i)
+        noise += static_cast<char>((i * 7919 + 13) % 251);
+    ASSERT_TRUE(wxFileName::Mkdir(m_dir.File("folder.jpg")));
+    const struct {
+        const char* name;
+        wxString path;
+    } cases[] = {
+        {"empty", Write("empty.jpg", "")},
+        {"jpeg cut in the Exif", Write("cut1.jpg", jpeg.substr(0, 40))},
+        {"jpeg cut in the tables", Write("cut2.jpg", jpeg.substr(0, jpeg.size() / 3))},
+        {"png cut", Write("cut.png", png.substr(0, png.size() / 2))},
+        {"tiff cut", Write("cut.tif", tiff.substr(0, tiff.size() / 2))},
+        {"noise", Write("noise.jpg", noise)},
+        {"directory", m_dir.File("folder.jpg")},
+        {"missing", m_dir.File("missing.png")},
+    };
+    auto* collector = new TMyLogCollector;
+    wxLog* previous = wxLog::SetActiveTarget(collector);
+    for (const auto& c : cases) {
+        const TMyImageRead read(c.path, true);
+        EXPECT_FALSE(read.IsOk()) << c.name;
+        EXPECT_EQ(read.GetType(), wxBITMAP_TYPE_INVALID) << c.name;
+        EXPECT_EQ(read.GetSize(), wxSize(0, 0)) << c.name;
+        EXPECT_EQ(read.GetResolution(), std::make_pair(72, 72)) << c.name;
+        EXPECT_FALSE(read.GetOriented(1).IsOk()) << c.name;
+        EXPECT_FALSE(read.GetScaledOriented(0, 0.5).IsOk()) << c.name;
+        EXPECT_FALSE(read.GetThumbnail(0, wxSize(8, 8)).IsOk()) << c.name;
+    }
+    wxLog::FlushActive();
+    wxLog::SetActiveTarget(previous);
+    EXPECT_EQ(collector->count, 0);
+    delete collector;
+}
+
+}  // namespace
