@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string>
 
 #include "platform/TMySettingsFile.h"
 
@@ -55,15 +56,20 @@ bool ParseHexDigits(const wxString& digits, size_t maxDigits, std::uint32_t& val
     return true;
 }
 
+// "hh,hh,...": two hex digits per byte, separated by commas.
 bool ParseBinary(const wxString& data, Bytes& bytes)
 {
     if (data.empty())
         return true;
-    for (const wxString& pair : wxSplit(data, ',', '\0')) {
-        std::uint32_t byte = 0;
-        if (pair.length() != 2 || !ParseHexDigits(pair, 2, byte))
+    if (data.length() % 3 != 2)
+        return false;
+    bytes.reserve((data.length() + 1) / 3);
+    for (size_t pos = 0; pos < data.length(); pos += 3) {
+        const int high = HexDigit(data[pos]);
+        const int low = HexDigit(data[pos + 1]);
+        if (high < 0 || low < 0 || (pos + 2 < data.length() && data[pos + 2] != ','))
             return false;
-        bytes.push_back(static_cast<unsigned char>(byte));
+        bytes.push_back(static_cast<unsigned char>(high * 16 + low));
     }
     return true;
 }
@@ -95,10 +101,16 @@ wxString EncodeDword(std::uint32_t value)
 
 wxString EncodeBinary(const Bytes& bytes)
 {
-    wxString text = PrefixBinary;
-    for (size_t i = 0; i < bytes.size(); ++i)
-        text << (i ? "," : "") << wxString::Format("%02x", bytes[i]);
-    return text;
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 3);
+    for (unsigned char byte : bytes) {
+        if (!text.empty())
+            text += ',';
+        text += digits[byte >> 4];
+        text += digits[byte & 0xF];
+    }
+    return PrefixBinary + wxString::FromAscii(text.c_str());
 }
 
 void PutInt32(Bytes& bytes, std::int32_t value)
@@ -163,6 +175,50 @@ wxString TakeUtf16String(const std::vector<std::uint32_t>& units, size_t& pos)
     }
     ++pos;
     return text;
+}
+
+bool IsNameChar(wxUniChar c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The variable reference starting at `pos` (%NAME%, ${NAME} or $NAME): its
+// name, and its length in `length`; empty when there is none.
+wxString VariableAt(const wxString& text, size_t pos, size_t& length)
+{
+    const wxUniChar first = text[pos];
+    if (first == '%' || (first == '$' && pos + 1 < text.length() && text[pos + 1] == '{')) {
+        const size_t start = pos + (first == '%' ? 1 : 2);
+        const size_t end = text.find(first == '%' ? '%' : '}', start);
+        if (end == wxString::npos || end == start)
+            return wxString();
+        length = end + 1 - pos;
+        return text.substr(start, end - start);
+    }
+    size_t end = pos + 1;
+    while (first == '$' && end < text.length() && IsNameChar(text[end]))
+        ++end;
+    length = end - pos;
+    return end > pos + 1 ? text.substr(pos + 1, end - pos - 1) : wxString();
+}
+
+// Expanded texts take the registry's %NAME% references as well as the
+// shell's $NAME and ${NAME}; a reference to an unset variable stays as written.
+wxString ExpandEnvironment(const wxString& text)
+{
+    wxString result;
+    for (size_t pos = 0; pos < text.length();) {
+        size_t length = 1;
+        wxString value;
+        const wxString name = VariableAt(text, pos, length);
+        if (!name.empty() && wxGetEnv(name, &value)) {
+            result << value;
+            pos += length;
+        } else {
+            result << text[pos++];
+        }
+    }
+    return result;
 }
 
 // Write failures are reported once each, so that a settings folder that
@@ -310,7 +366,7 @@ bool TMyRegKey::QueryValue(const wxString& name, wxString& value) const
     if (stored.type == TypeString)
         value = stored.text;
     else if (stored.type == TypeExpandString)
-        value = wxExpandEnvVars(stored.text);
+        value = ExpandEnvironment(stored.text);
     else
         return false;
     return true;

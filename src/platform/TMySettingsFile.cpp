@@ -7,6 +7,7 @@
 #include <wx/mstream.h>
 #include <wx/tokenzr.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -60,20 +61,31 @@ ReadResult ReadWholeFile(const wxString& path, Bytes& bytes)
     return ok ? ReadResult::Read : ReadResult::Failed;
 }
 
-// Every line must be blank, a comment, a group header or a name=value entry.
-bool LinesAreWellFormed(const wxString& text)
+// A line of a settings file is blank, a comment, a group header or a
+// name=value entry.
+bool IsWellFormedLine(wxString line)
 {
+    line.Trim(true).Trim(false);
+    if (line.empty() || line[0] == ';' || line[0] == '#')
+        return true;
+    if (line[0] == '[')
+        return line.find(']') != wxString::npos;
+    return line.find('=') != wxString::npos;
+}
+
+// The well-formed lines of `text`; false when any line had to be dropped.
+bool KeepWellFormedLines(const wxString& text, wxString& kept)
+{
+    bool allKept = true;
     wxStringTokenizer lines(text, "\n", wxTOKEN_RET_EMPTY_ALL);
     while (lines.HasMoreTokens()) {
-        wxString line = lines.GetNextToken();
-        line.Trim(true).Trim(false);
-        if (line.empty() || line[0] == ';' || line[0] == '#')
-            continue;
-        const bool header = line[0] == '[' && line.find(']') != wxString::npos;
-        if (!header && line.find('=') == wxString::npos)
-            return false;
+        const wxString line = lines.GetNextToken();
+        if (IsWellFormedLine(line))
+            kept << line << "\n";
+        else
+            allKept = false;
     }
-    return true;
+    return allKept;
 }
 
 bool WriteAll(int fd, const Bytes& bytes)
@@ -147,28 +159,35 @@ struct TMySettingsFile::Impl {
     Bytes raw;  // the file as last read or written
     std::unique_ptr<wxFileConfig> config;
 
-    void Parse(const Bytes& text)
+    void Parse(const wxString& text)
     {
-        wxMemoryInputStream stream(text.data(), text.size());
-        wxLogNull quiet;  // malformed lines are ignored, not shown
+        const wxScopedCharBuffer utf8 = text.utf8_str();
+        wxMemoryInputStream stream(utf8.data(), utf8.length());
+        wxLogNull quiet;
         config = std::make_unique<wxFileConfig>(stream, wxConvUTF8);
         config->SetExpandEnvVars(false);
         config->DisableAutoSave();
     }
 
-    State Understand(const Bytes& bytes)
+    // What is not text, or not lines of a settings file, is left out (the
+    // file itself is kept as "<name>.bad" before it is replaced). Zero bytes
+    // end the text: a crash can leave a file padded with them.
+    State Understand(Bytes text)
     {
-        Bytes text = bytes;
         if (text.size() >= 3 && std::memcmp(text.data(), Utf8Bom, 3) == 0)
             text.erase(text.begin(), text.begin() + 3);
-        const bool hasZero = std::memchr(text.data(), 0, text.size()) != nullptr;
+        const auto zero = std::find(text.begin(), text.end(), '\0');
+        const bool cut = zero != text.end();
+        text.erase(zero, text.end());
         const wxString decoded = wxString::FromUTF8(text.data(), text.size());
-        if (hasZero || (decoded.empty() && !text.empty())) {
-            Parse(Bytes());
+        if (decoded.empty() && !text.empty()) {
+            Parse(wxString());
             return State::Damaged;
         }
-        Parse(text);
-        return LinesAreWellFormed(decoded) ? State::Read : State::Damaged;
+        wxString kept;
+        const bool wellFormed = KeepWellFormedLines(decoded, kept);
+        Parse(kept);
+        return wellFormed && !cut ? State::Read : State::Damaged;
     }
 };
 
@@ -176,7 +195,7 @@ TMySettingsFile::TMySettingsFile(const wxString& path)
     : m_impl(std::make_unique<Impl>())
 {
     m_impl->path = path;
-    m_impl->Parse(Bytes());
+    m_impl->Parse(wxString());
 }
 
 TMySettingsFile::~TMySettingsFile() = default;
@@ -189,7 +208,7 @@ TMySettingsFile::State TMySettingsFile::Load()
     if (result == ReadResult::Read) {
         m_impl->state = m_impl->Understand(bytes);
     } else {
-        m_impl->Parse(Bytes());
+        m_impl->Parse(wxString());
         m_impl->state = result == ReadResult::Missing ? State::Missing : State::Unreadable;
     }
     return m_impl->state;

@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/SettingsTestSupport.h"
+#include "platform/TMyRegKey.h"
+
+namespace {
+
+const wxString FormMain = "Software\\Quellvane\\Mosaicor\\FormMain";
+const wxString Option = "Software\\Quellvane\\Mosaicor\\Option";
+
+// A good settings file as an earlier run left it: two keys, several values.
+std::string GoodFile()
+{
+    return "[Software/Quellvane/Mosaicor/FormMain]\n"
+           "SashPosition=hex:2c,01,00,00,2c,01,00,00\n"
+           "DirNameSource=sz:/home/user/Pictures/\n"
+           "WindowPlacement=hex:2c,00,00,00,00,00,00,00,01,00,00,00,00,00,00,00,00,00,00,00,"
+           "00,00,00,00,00,00,00,00,64,00,00,00,64,00,00,00,58,02,00,00,58,02,00,00\n"
+           "[Software/Quellvane/Mosaicor/Option]\n"
+           "JpegQuality=dword:00000037\n";
+}
+
+std::vector<wxString> FilesIn(const wxString& dir)
+{
+    std::vector<wxString> names;
+    wxDir listing(dir);
+    wxString name;
+    for (bool more = listing.IsOpened() && listing.GetFirst(&name); more; more = listing.GetNext(&name))
+        names.push_back(name);
+    return names;
+}
+
+class TMySettingsFileTest : public ::testing::Test {
+protected:
+    // Reads the frame's values the way the program does at start.
+    struct FrameValues {
+        bool readable = false;
+        std::pair<int, int> sash{300, 300};
+        wxString source = "default";
+        TMyWindowPlacement placement;
+        long quality = 90;
+    };
+
+    FrameValues ReadValues()
+    {
+        FrameValues values;
+        TMyRegKey frame(TMyRegKey::HKCU, FormMain);
+        values.readable = frame.Create();
+        frame.QueryValue("SashPosition", values.sash);
+        frame.QueryValue("DirNameSource", values.source);
+        frame.QueryValue("WindowPlacement", values.placement);
+        frame.Close();
+        TMyRegKey option(TMyRegKey::HKCU, Option);
+        option.Create();
+        option.QueryValue("JpegQuality", values.quality);
+        option.Close();
+        return values;
+    }
+
+    bool WriteSash(const std::pair<int, int>& sash)
+    {
+        TMyRegKey frame(TMyRegKey::HKCU, FormMain);
+        frame.Create();
+        frame.SetValue("SashPosition", sash);
+        return frame.Close();
+    }
+
+    wxString File() const { return m_home.SettingsFile(); }
+
+    TMyScopedConfigHome m_home;
+};
+
+TEST_F(TMySettingsFileTest, GoodFileIsReadWhole)
+{
+    WriteFileBytes(File(), GoodFile());
+    const FrameValues values = ReadValues();
+    EXPECT_TRUE(values.readable);
+    EXPECT_EQ(values.sash, std::make_pair(300, 300));
+    EXPECT_EQ(values.source, "/home/user/Pictures/");
+    TMyWindowPlacement expected;
+    expected.normalPosition = {100, 100, 600, 600};
+    EXPECT_EQ(values.placement, expected);
+    EXPECT_EQ(values.quality, 55);
+}
+
+// Damaged files: whatever can still be understood is used, the rest takes
+// defaults; the next write produces a good file and keeps the damaged one
+// beside it.
+TEST_F(TMySettingsFileTest, DamagedFilesGiveDefaultsAndAreReplacedByAGoodFile)
+{
+    const std::string good = GoodFile();
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool keepsSource;
+        bool keptAsBad;
+    };
+    const std::vector<Case> cases = {
+        {"random bytes", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 19), false, true},
+        {"invalid UTF-8", "[Software/Quellvane/Mosaicor/FormMain]\nDirNameSource=sz:\xc3\x28\n", false, true},
+        {"zero-filled tail after a crash", good.substr(0, 120) + std::string(64, '\0'), true, true},
+        {"truncated inside a value", good.substr(0, good.find("58,02,00,00\n") + 5), true, false},
+        {"lines of noise", "[Software/Quellvane/Mosaicor/FormMain]\nDirNameSource=sz:/home/user/Pictures/\n"
+                           "this is not a settings line\n[unterminated\n", true, true},
+        {"wrong types", "[Software/Quellvane/Mosaicor/FormMain]\nSashPosition=dword:00000001\n"
+                        "DirNameSource=sz:/home/user/Pictures/\nWindowPlacement=sz:maximised\n"
+                        "[Software/Quellvane/Mosaicor/Option]\nJpegQuality=hex:zz\n", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (wxFileName::Exists(File() + ".bad"))
+            wxRemoveFile(File() + ".bad");
+        WriteFileBytes(File(), c.bytes);
+
+        const FrameValues values = ReadValues();
+        EXPECT_EQ(values.sash, std::make_pair(300, 300));
+        EXPECT_EQ(values.placement, TMyWindowPlacement());
+        EXPECT_EQ(values.quality, 90);
+        EXPECT_EQ(values.source, c.keepsSource ? wxString("/home/user/Pictures/") : wxString("default"));
+
+        ASSERT_TRUE(WriteSash({250, 260}));
+        const FrameValues after = ReadValues();
+        EXPECT_EQ(after.sash, std::make_pair(250, 260));
+        EXPECT_EQ(after.source, values.source);
+        const std::string rewritten = ReadFileBytes(File());
+        EXPECT_EQ(rewritten.find('\0'), std::string::npos);
+        EXPECT_EQ(rewritten.find("this is not"), std::string::npos);
+        EXPECT_EQ(wxFileName::Exists(File() + ".bad"), c.keptAsBad);
+        if (c.keptAsBad) {
+            EXPECT_EQ(ReadFileBytes(File() + ".bad"), c.bytes);
+        }
+    }
+}
+
+TEST_F(TMySettingsFileTest, NoiseIsKeptAsBadFileBeforeReplacing)
+{
+    const std::string noise = std::string("\x01\x02garbage\0\xff", 12);
+    WriteFileBytes(File(), noise);
+    ASSERT_TRUE(WriteSash({1, 2}));
+    EXPECT_EQ(ReadFileBytes(File() + ".bad"), noise);
+    // A good file is not backed up again.
+    wxRemoveFile(File() + ".bad");
+    ASSERT_TRUE(WriteSash({3, 4}));
+    EXPECT_FALSE(wxFileName::Exists(File() + ".bad"));
+}
+
+TEST_F(TMySettingsFileTest, DirectoryInPlaceOfTheFileIsLeftAlone)
+{
+    ASSERT_TRUE(wxFileName::Mkdir(File(), 0700, wxPATH_MKDIR_FULL));
+    WriteFileBytes(File() + "/inside.txt", "user data");
+
+    const FrameValues values = ReadValues();
+    EXPECT_FALSE(values.readable);
+    EXPECT_EQ(values.sash, std::make_pair(300, 300));
+    EXPECT_EQ(values.quality, 90);
+
+    EXPECT_FALSE(WriteSash({1, 2}));
+    EXPECT_TRUE(wxFileName::DirExists(File()));
+    EXPECT_EQ(ReadFileBytes(File() + "/inside.txt"), "user data");
+    EXPECT_EQ(FilesIn(m_home.SettingsDir()), std::vector<wxString>{"settings.ini"});
+}
+
+TEST_F(TMySettingsFileTest, ConfigFolderThatCannotBeCreatedFailsCleanly)
+{
+    // A file where the program's settings folder should be.
+    WriteFileBytes(m_home.SettingsDir(), "not a folder");
+    EXPECT_EQ(ReadValues().sash, std::make_pair(300, 300));
+    EXPECT_FALSE(WriteSash({1, 2}));
+    EXPECT_EQ(ReadFileBytes(m_home.SettingsDir()), "not a folder");
+}
+
+// The permission cases need an account that permissions apply to: as root,
+// the scenario runs in a child process that has dropped to "nobody".
+class TMySettingsPermissionTest : public TMySettingsFileTest {
+protected:
+    template <class Scenario>
+    void RunUnprivileged(Scenario scenario)
+    {
+        if (::geteuid() != 0) {
+            scenario();
+            return;
+        }
+        const std::string home(m_home.Home().fn_str());
+        ASSERT_EQ(::chown(home.c_str(), 65534, 65534), 0);
+        EXPECT_EXIT(
+            {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    ::_exit(3);
+                scenario();
+                ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+};
+
+TEST_F(TMySettingsPermissionTest, UnwritableConfigFolderKeepsTheOldFile)
+{
+    RunUnprivileged([this] {
+        WriteFileBytes(File(), GoodFile());
+        ASSERT_EQ(::chmod(std::string(m_home.SettingsDir().fn_str()).c_str(), 0500), 0);
+
+        const FrameValues values = ReadValues();
+        EXPECT_TRUE(values.readable);
+        EXPECT_EQ(values.quality, 55);
+        EXPECT_FALSE(WriteSash({1, 2}));
+        EXPECT_EQ(ReadFileBytes(File()), GoodFile());
+        EXPECT_EQ(FilesIn(m_home.SettingsDir()), std::vector<wxString>{"settings.ini"});
+        ::chmod(std::string(m_home.SettingsDir().fn_str()).c_str(), 0700);
+    });
+}
+
+TEST_F(TMySettingsPermissionTest, UnreadableFileIsNeverReplaced)
+{
+    RunUnprivileged([this] {
+        WriteFileBytes(File(), GoodFile());
+        ASSERT_EQ(::chmod(std::string(File().fn_str()).c_str(), 0200), 0);
+
+        const FrameValues values = ReadValues();
+        EXPECT_FALSE(values.readable);
+        EXPECT_EQ(values.quality, 90);
+        // Writing would lose the values that could not be read.
+        EXPECT_FALSE(WriteSash({1, 2}));
+        ::chmod(std::string(File().fn_str()).c_str(), 0600);
+        EXPECT_EQ(ReadFileBytes(File()), GoodFile());
+        EXPECT_EQ(FilesIn(m_home.SettingsDir()), std::vector<wxString>{"settings.ini"});
+    });
+}
+
+// The file is replaced, never rewritten in place: a second name for the old
+// file still holds the old content, and no temporary file stays behind.
+TEST_F(TMySettingsFileTest, WriteReplacesTheFileByRename)
+{
+    WriteFileBytes(File(), GoodFile());
+    const wxString oldName = wxFileName(m_home.Home(), "old-settings.ini").GetFullPath();
+    ASSERT_EQ(::link(File().fn_str(), oldName.fn_str()), 0);
+    struct stat before;
+    ASSERT_EQ(::stat(File().fn_str(), &before), 0);
+
+    ASSERT_TRUE(WriteSash({7, 8}));
+
+    struct stat after;
+    ASSERT_EQ(::stat(File().fn_str(), &after), 0);
+    EXPECT_NE(before.st_ino, after.st_ino);
+    EXPECT_EQ(ReadFileBytes(oldName), GoodFile());
+    EXPECT_EQ(FilesIn(m_home.SettingsDir()), std::vector<wxString>{"settings.ini"});
+    EXPECT_EQ(ReadValues().sash, std::make_pair(7, 8));
+}
+
+// While one instance writes again and again, another that reads the file
+// always finds it, and always whole.
+TEST_F(TMySettingsFileTest, ReadersNeverSeeAMissingOrPartialFile)
+{
+    ASSERT_TRUE(WriteSash({0, 0}));
+    const std::string path(File().fn_str());
+    std::atomic<bool> done{false};
+    std::atomic<int> missing{0};
+    std::atomic<int> partial{0};
+    std::thread reader([&] {
+        while (!done) {
+            const std::string bytes = ReadFileBytes(path);
+            if (bytes.empty())
+                ++missing;
+            else if (bytes.back() != '\n' || bytes.find("SashPosition=") == std::string::npos)
+                ++partial;
+        }
+    });
+    for (int i = 1; i <= 40; ++i) {
+        TMyRegKey frame(TMyRegKey::HKCU, FormMain);
+        frame.Create();
+        frame.SetValue("SashPosition", std::make_pair(i, i));
+        frame.SetBinaryValue("Filler", std::vector<unsigned char>(8000 + i, static_cast<unsigned char>(i)));
+        ASSERT_TRUE(frame.Close());
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(partial, 0);
+    EXPECT_EQ(ReadValues().sash, std::make_pair(40, 40));
+}
+
+} // namespace
