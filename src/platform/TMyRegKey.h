@@ -36,8 +36,9 @@ public:
     TMyRegKey(const TMyRegKey&) = delete;
     TMyRegKey& operator=(const TMyRegKey&) = delete;
 
-    // Loads the settings file afresh. A missing key is created (written at `Close`).
-    // False when the file exists but cannot be read; the key then reads as empty.
+    // Loads the settings file afresh. A missing file or key reads as empty; a
+    // key appears in the file with its first value. False when the file
+    // exists but cannot be read; the key then reads as empty too.
     bool Create();
     // Writes the values set since `Create` (nothing when none were set) and ends
     // the batch. False when the file could not be written; the old file is kept.
