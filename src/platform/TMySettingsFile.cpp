@@ -214,11 +214,6 @@ TMySettingsFile::State TMySettingsFile::Load()
     return m_impl->state;
 }
 
-TMySettingsFile::State TMySettingsFile::GetState() const
-{
-    return m_impl->state;
-}
-
 std::map<wxString, wxString> TMySettingsFile::ReadGroup(const wxString& group) const
 {
     std::map<wxString, wxString> entries;

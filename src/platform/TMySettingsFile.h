@@ -24,7 +24,6 @@ public:
 
     // Replaces the content in memory with the file as it is now.
     State Load();
-    State GetState() const;
 
     std::map<wxString, wxString> ReadGroup(const wxString& group) const;
     void Write(const wxString& group, const wxString& name, const wxString& text);
