@@ -18,7 +18,8 @@
 class TMyOptionStore {
 public:
     // Reads every option (a missing or unacceptable value takes its default).
-    // Every option starts out counted as changed.
+    // Every option starts out counted as changed. Needs the published string
+    // table; the destructor does not, so the store may outlive it.
     TMyOptionStore();
     // Writes every option; never throws.
     ~TMyOptionStore();
