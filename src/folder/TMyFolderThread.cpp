@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <future>
 #include <mutex>
 
 namespace {
@@ -179,7 +180,7 @@ private:
     void MakeThumbnails(const CycleSettings& cycle, Clock::time_point start,
                         UpdateLists& batch);
     wxImage MakeThumbnail(const wxString& path) const;
-    bool StopRequested();
+    bool StopRequested() const;
     void Deliver(UpdateLists batch);
     void QueueError(const wxString& text);
     CycleSettings ReadCycleSettings();
@@ -195,9 +196,10 @@ private:
     const ErrorHandler m_errorHandler;
     const StateHandler m_stateHandler;
 
-    // The stop signal: locked by the GUI thread from creation to destruction;
-    // the worker waits on it between cycles and stops once it obtains it.
-    std::timed_mutex m_stopSignal;
+    // The stop signal: held unset by the GUI thread from creation to
+    // destruction; the worker waits on it between cycles and ends once it is set.
+    std::promise<void> m_stopSignal;
+    const std::future<void> m_stopRequested = m_stopSignal.get_future();
     bool m_workerStarted = false;
 
     // Shared, under m_shared.
@@ -211,7 +213,6 @@ private:
     bool m_batchesOnHold = false;
 
     // Worker only.
-    std::unique_lock<std::timed_mutex> m_stopObtained{m_stopSignal, std::defer_lock};
     std::vector<ListingEntry> m_listing;
     short m_lastState = -1;
 };
@@ -231,7 +232,6 @@ TMyFolderThread::Impl::Impl(const wxString& directory, const TMyFolderThread& ow
     Bind(EVT_FOLDER_STATE, &Impl::OnState, this);
     Bind(EVT_FOLDER_UPDATE, &Impl::OnUpdate, this);
     Bind(EVT_FOLDER_ERROR, &Impl::OnError, this);
-    m_stopSignal.lock();
     if (CreateThread(wxTHREAD_JOINABLE) != wxTHREAD_NO_ERROR) {
         QueueError(GetAppStrings().MsgFailedCreateThread);
         return;
@@ -243,7 +243,7 @@ TMyFolderThread::Impl::Impl(const wxString& directory, const TMyFolderThread& ow
 
 TMyFolderThread::Impl::~Impl()
 {
-    m_stopSignal.unlock();
+    m_stopSignal.set_value();
     if (m_workerStarted)
         GetThread()->Wait();
 }
@@ -288,9 +288,6 @@ wxThread::ExitCode TMyFolderThread::Impl::Entry()
     } catch (...) {
         QueueError(strings.MsgThreadException + "\n" + strings.MsgUnknownException);
     }
-    // A mutex must be released by the thread that obtained it.
-    if (m_stopObtained.owns_lock())
-        m_stopObtained.unlock();
     return nullptr;
 }
 
@@ -300,12 +297,10 @@ void TMyFolderThread::Impl::RunCycles()
         const Clock::time_point start = Clock::now();
         const CycleSettings cycle = ReadCycleSettings();
         RunCycle(cycle, start);
-        if (m_stopObtained.owns_lock())
-            return;
         const Milliseconds remaining = std::max(
             Milliseconds(0), Milliseconds(cycle.interval) -
                                  std::chrono::duration_cast<Milliseconds>(Clock::now() - start));
-        if (m_stopObtained.try_lock_for(remaining))
+        if (m_stopRequested.wait_for(remaining) == std::future_status::ready)
             return;
     }
 }
@@ -380,9 +375,9 @@ wxImage TMyFolderThread::Impl::MakeThumbnail(const wxString& path) const
 }
 
 // Between thumbnails, so that destruction waits for one decoding at most.
-bool TMyFolderThread::Impl::StopRequested()
+bool TMyFolderThread::Impl::StopRequested() const
 {
-    return m_stopObtained.owns_lock() || m_stopObtained.try_lock();
+    return m_stopRequested.wait_for(Milliseconds(0)) == std::future_status::ready;
 }
 
 void TMyFolderThread::Impl::Deliver(UpdateLists batch)
