@@ -93,6 +93,7 @@ public:
     wxString MsgSkippedInvalidExtension;
     wxString MsgConstructNotSaved;
     wxString MsgFilesWillBeDeleted;
+    wxString MsgFailedOpenDirectory;
 
     // F. Command definitions, indexed by TMyCommandIndex
     std::vector<TMyCommandDefinition> Commands;
@@ -191,6 +192,21 @@ public:
     wxString MenuMoveHere;
     wxString MenuCancel;
     wxString UnknownSizeText;
+    // The picture size of a source file (width, height), in the list's
+    // tooltip and the properties dialog.
+    wxString PictureSizeFormat;
+    // The file properties dialog: title (file name), field labels, the
+    // byte count (number with thousands separators) and the format of a
+    // file that is not a readable picture.
+    wxString PropertiesTitleFormat;
+    wxString PropertiesNameLabel;
+    wxString PropertiesFolderLabel;
+    wxString PropertiesSizeLabel;
+    wxString PropertiesModifiedLabel;
+    wxString PropertiesPictureSizeLabel;
+    wxString PropertiesFormatLabel;
+    wxString PropertiesBytesFormat;
+    wxString PropertiesUnknownFormat;
 
     // W. Tooltip
     int MaxTooltipWidth;
