@@ -41,14 +41,6 @@ private:
     bool m_failed = false;
 };
 
-bool IsSingleChannelTiff(const wxImage& picture, wxBitmapType type)
-{
-    if (type != wxBITMAP_TYPE_TIFF)
-        return false;
-    const int photometric = picture.GetOptionInt(wxIMAGE_OPTION_TIFF_PHOTOMETRIC);
-    return photometric == PhotometricMinIsWhite || photometric == PhotometricMinIsBlack;
-}
-
 // Turns every pixel into its luminance, with the toolkit's grey weights. In
 // place, because the picture may be very large and is not shared.
 void ToLuminance(wxImage& picture)
@@ -58,6 +50,23 @@ void ToLuminance(wxImage& picture)
     for (size_t i = 0; i < count; ++i, pixel += 3) {
         const unsigned grey = (299u * pixel[0] + 587u * pixel[1] + 114u * pixel[2] + 500u) / 1000u;
         pixel[0] = pixel[1] = pixel[2] = static_cast<unsigned char>(grey);
+    }
+}
+
+// The toolkit's single-channel writers do not write the picture's grey: the
+// TIFF writer takes the green channel alone (pure red turns black), and the
+// PNG grey writer's weights add up to more than one, so the lightest greys
+// wrap round to black. Such pictures are turned into their luminance first,
+// and PNG then takes the red channel, which is that grey.
+void PrepareGrey(wxImage& picture, wxBitmapType type)
+{
+    if (type == wxBITMAP_TYPE_TIFF) {
+        const int photometric = picture.GetOptionInt(wxIMAGE_OPTION_TIFF_PHOTOMETRIC);
+        if (photometric == PhotometricMinIsWhite || photometric == PhotometricMinIsBlack)
+            ToLuminance(picture);
+    } else if (type == wxBITMAP_TYPE_PNG && picture.GetOptionInt(wxIMAGE_OPTION_PNG_FORMAT) == wxPNG_TYPE_GREY) {
+        ToLuminance(picture);
+        picture.SetOption(wxIMAGE_OPTION_PNG_FORMAT, wxPNG_TYPE_GREY_RED);
     }
 }
 
@@ -123,8 +132,7 @@ bool Write(wxImage& picture, const wxString& path)
     const wxImageHandler* handler = wxImage::FindHandler(target.GetExt().Lower(), wxBITMAP_TYPE_ANY);
     if (!handler)
         return false;
-    if (IsSingleChannelTiff(picture, handler->GetType()))
-        ToLuminance(picture);
+    PrepareGrey(picture, handler->GetType());
 
     wxFile file;
     const wxString temporary = CreateFileBeside(target, file);

@@ -14,8 +14,9 @@ void SetFormatOptions(wxImage& picture, int resolutionX, int resolutionY, int re
 // Writes `picture` with the handler that claims the path's extension. The file
 // is written beside the target under a temporary name and renamed over it only
 // when the handler and every write succeeded, so a failure leaves an existing
-// file as it was. For a grey or black-and-white TIFF the picture is turned
-// into its luminance in place first (the handler would take only one channel).
+// file as it was. For a grey or black-and-white TIFF and a grey PNG the
+// picture is turned into its luminance in place first, because the toolkit's
+// own grey conversions for these are wrong.
 bool Write(wxImage& picture, const wxString& path);
 
 } // namespace NMyImageOutput

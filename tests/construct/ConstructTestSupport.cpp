@@ -9,6 +9,11 @@
 #include "app/TMyAppStrings.h"
 #include "settings/TMyOptionStore.h"
 
+void PrintTo(const wxColour& colour, std::ostream* out)
+{
+    *out << "(" << int(colour.Red()) << ", " << int(colour.Green()) << ", " << int(colour.Blue()) << ")";
+}
+
 wxColour PatternColour(int x, int y, unsigned char tag)
 {
     return wxColour((x * 7 + y) % 256, (y * 5 + x / 3) % 256, tag);

@@ -4,11 +4,15 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include <ostream>
 #include <vector>
 
 #include "construct/TMyConstruct.h"
 #include "construct/TMyConstructLayout.h"
 #include "support/TestSupport.h"
+
+// Readable colours in test failures.
+void PrintTo(const wxColour& colour, std::ostream* out);
 
 // The colour of pixel (x, y) of the pattern picture `tag`: every pixel tells
 // where it came from, so a crop or an offset shows in any pixel.
