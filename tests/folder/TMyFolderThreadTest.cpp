@@ -289,13 +289,12 @@ TEST_F(FolderWatchTest, BudgetBoundsTheThumbnailsOfEachCycle)
         pane = PaneModel();
         Start({true, c.interval, c.budget});
         WaitUntilSettled(names);
-        size_t thumbnailBatches = 0;
-        for (const UpdateLists& batch : pane.Batches(1)) {
-            EXPECT_LE(batch.thumbnails.size(), static_cast<size_t>(c.budget));
-            EXPECT_GE(batch.thumbnails.size(), 1u);
-            ++thumbnailBatches;
+        const std::vector<UpdateLists> batches = pane.Batches();
+        for (size_t i = 1; i < batches.size(); ++i) {
+            EXPECT_LE(batches[i].thumbnails.size(), static_cast<size_t>(c.budget));
+            EXPECT_GE(batches[i].thumbnails.size(), 1u);
         }
-        EXPECT_GE(thumbnailBatches, (names.size() + c.budget - 1) / c.budget);
+        EXPECT_GE(batches.size() - 1, (names.size() + c.budget - 1) / c.budget);
         watch.reset();
     }
 }
@@ -597,7 +596,7 @@ TEST_F(FolderWatchTest, DestructionWhileDecodingWaitsForOneFileAtMost)
     const long long oneFile = MillisecondsSince(measuring);
 
     // The listing cycle, then the wait, then a cycle long enough for every file.
-    const int interval = 1000;
+    const int interval = static_cast<int>(std::max<long long>(1000, oneFile * (files + 2)));
     Start({true, interval, files});
     ASSERT_TRUE(PumpUntil([&] { return !pane.deliveries.empty(); }));
     wxMilliSleep(static_cast<unsigned long>(interval + oneFile / 2));
@@ -630,8 +629,9 @@ TEST_F(FolderWatchTest, IntervalAndBudgetChangesApplyWithoutRestarting)
         widest = std::max(widest, batch.thumbnails.size());
     EXPECT_GT(widest, 1u);
     EXPECT_EQ(pane.states.size(), 1u) << "no restart";
-    for (const UpdateLists& batch : pane.Batches(1))
-        EXPECT_TRUE(batch.inserted.empty() && batch.deleted.empty());
+    const std::vector<UpdateLists> batches = pane.Batches();
+    for (size_t i = 1; i < batches.size(); ++i)
+        EXPECT_TRUE(batches[i].inserted.empty() && batches[i].deleted.empty());
 }
 
 // A decoder that throws, standing for any failure inside the worker.
