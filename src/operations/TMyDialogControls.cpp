@@ -1,0 +1,29 @@
+#include "operations/TMyDialogControls.h"
+
+#include <wx/intl.h>
+
+#include <algorithm>
+
+#include "../../data/icons/reset.xpm"
+#include "../../data/icons/reset_focused.xpm"
+#include "../../data/icons/reset_pressed.xpm"
+
+wxBitmapButton* CreateResetButton(wxWindow* parent, wxWindowID id, const wxString& name)
+{
+    auto* button = new wxBitmapButton(parent, id, wxBitmap(reset_xpm), wxDefaultPosition, wxDefaultSize,
+                                      wxBU_AUTODRAW | wxBORDER_NONE, wxDefaultValidator, name);
+    button->SetBitmapPressed(wxBitmap(reset_pressed_xpm));
+    button->SetBitmapFocus(wxBitmap(reset_focused_xpm));
+    button->SetToolTip(_("Reset"));
+    return button;
+}
+
+wxSpinCtrl* CreateSpinCtrl(wxWindow* parent, wxWindowID id, int min, int max, int width, const wxString& name)
+{
+    auto* spin = new wxSpinCtrl(parent, id, "0", wxDefaultPosition, wxSize(width ? width : -1, -1), 0, min, max, 0,
+                                name);
+    const int needed = spin->GetSizeFromTextSize(spin->GetTextExtent("-00000")).x;
+    if (spin->GetMinSize().x < needed)
+        spin->SetInitialSize(wxSize(std::max(width, needed), -1));
+    return spin;
+}

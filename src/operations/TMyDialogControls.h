@@ -1,0 +1,17 @@
+#pragma once
+
+#include <wx/bmpbuttn.h>
+#include <wx/spinctrl.h>
+
+// Controls that the dialogs of the program create alike.
+
+// The flat reset button of the operation dialogs: a pair of circular arrows,
+// framed in grey while pressed and in dots while it has the focus.
+wxBitmapButton* CreateResetButton(wxWindow* parent, wxWindowID id, const wxString& name);
+
+// A spin control without arrow-key stepping or wrapping, starting at 0, at
+// least `width` wide (the default width when 0). Where the toolkit cannot
+// draw a spin control that narrow it gets the toolkit's minimum, measured for
+// six characters so that a sign and five digits still fit when the owner
+// widens the range later.
+wxSpinCtrl* CreateSpinCtrl(wxWindow* parent, wxWindowID id, int min, int max, int width, const wxString& name);
