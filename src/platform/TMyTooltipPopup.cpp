@@ -81,7 +81,7 @@ public:
         int widest = 0;
         for (const wxString& line : m_lines)
             widest = std::max(widest, dc.GetTextExtent(wxString(line).Trim()).GetWidth());
-        SetSize(std::min(maxWidth, widest + 2 * margin), int(m_lines.size()) * m_lineHeight + 2 * margin);
+        SetSize(widest + 2 * margin, int(m_lines.size()) * m_lineHeight + 2 * margin);
         Refresh();
     }
 
