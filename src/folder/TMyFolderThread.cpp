@@ -123,6 +123,18 @@ wxImage CentreOnCanvas(const wxImage& picture, int side)
                         wxPoint((side - picture.GetWidth()) / 2, (side - picture.GetHeight()) / 2));
 }
 
+// The art for unreadable files centred like a thumbnail; a bare transparent
+// square when the GUI had no art to give.
+wxImage MissingThumbnail(const wxImage& art, int side)
+{
+    if (art.IsOk())
+        return CentreOnCanvas(art.Copy(), side);
+    wxImage blank(side, side);
+    blank.SetAlpha();
+    std::fill_n(blank.GetAlpha(), side * side, wxIMAGE_ALPHA_TRANSPARENT);
+    return blank;
+}
+
 void DrawFrame(wxImage& picture, const wxColour& colour)
 {
     const int w = picture.GetWidth();
@@ -222,7 +234,7 @@ TMyFolderThread::Impl::Impl(const wxString& directory, const TMyFolderThread& ow
       m_useExifOrientation(owner.m_options.useExifOrientation),
       m_thumbnailSide(GetAppStrings().ThumbnailSize),
       m_frameColour(GetAppStrings().ThumbnailFrameColour.GetRGB()),
-      m_missingThumbnail(CentreOnCanvas(owner.m_missingImage.Copy(), m_thumbnailSide)),
+      m_missingThumbnail(MissingThumbnail(owner.m_missingImage, m_thumbnailSide)),
       m_updatesHandler(owner.m_updatesHandler),
       m_errorHandler(owner.m_errorHandler),
       m_stateHandler(owner.m_stateHandler),

@@ -208,13 +208,14 @@ wxImage MissingArt()
 
 class FolderWatchTest : public ::testing::Test {
 protected:
-    std::unique_ptr<TMyFolderThread> MakeWatch(const Options& options)
+    std::unique_ptr<TMyFolderThread> MakeWatch(const Options& options,
+                                               const wxImage& art = MissingArt())
     {
         using NMyCommonUtility::CreateClosure;
         return std::make_unique<TMyFolderThread>(CreateClosure(&PaneModel::OnUpdates, &pane),
                                                  CreateClosure(&PaneModel::OnError, &pane),
                                                  CreateClosure(&PaneModel::OnState, &pane),
-                                                 options, MissingArt());
+                                                 options, art);
     }
     void Start(const Options& options = Defaults) { Start(options, dir.Path()); }
     void Start(const Options& options, const wxString& path)
@@ -503,6 +504,20 @@ TEST_F(FolderWatchTest, UnreadableFileGetsTheMissingPictureAndTheWatchGoesOn)
     WritePicture(dir.File("later.png"), 8, 6);
     WaitUntilSettled({"cut.png", "empty.png", "good.png", "later.png", "noise.jpg"});
     EXPECT_TRUE(pane.errors.empty());
+}
+
+TEST_F(FolderWatchTest, WithoutArtAnUnreadableFileGetsATransparentSquare)
+{
+    WriteBytes(dir.File("empty.png"), "");
+    watch = MakeWatch(Defaults, wxImage());
+    watch->SetDirectory(dir.Path());
+    WaitUntilSettled({"empty.png"});
+    const wxImage& thumbnail = pane.Thumbnail("empty.png");
+    ASSERT_EQ(thumbnail.GetSize(), wxSize(Side, Side));
+    EXPECT_EQ(thumbnail.GetOptionInt(TMyFolderThread::OptionOriginalWidth), 0);
+    for (const wxPoint point :
+         {wxPoint(0, 0), wxPoint(Side / 2, Side / 2), wxPoint(Side - 1, Side - 1)})
+        EXPECT_TRUE(IsTransparent(thumbnail, point.x, point.y));
 }
 
 TEST_F(FolderWatchTest, VanishingDirectoryIsReportedOnceAndListedAfreshWhenItReturns)
