@@ -28,8 +28,10 @@ TMyTrims DisplayTrims(const TMyImageData& element)
 void TMyConstructLayout::DrawDisplay(wxDC& dc, const TMyConstruct& construct) const
 {
     const wxColour background = GetOptionStore().BackgroundColor();
-    const TMyDrawStyle style{wxPen(background, 1, wxPENSTYLE_SOLID), wxBrush(background, wxBRUSHSTYLE_SOLID),
-                             wxCOPY};
+    // Mitred corners: the default round joins leave the corner pixels of the
+    // outline partly uncovered on antialiasing device contexts.
+    const TMyDrawStyle style{wxPen(wxPenInfo(background, 1).Join(wxJOIN_MITER)),
+                             wxBrush(background, wxBRUSHSTYLE_SOLID), wxCOPY};
     TMyDrawStyleScope scope(dc, style);
     const std::vector<int>& columns = GetDisplayColumnEdges();
     const std::vector<int>& rows = GetDisplayRowEdges();
