@@ -75,11 +75,13 @@ std::vector<ListingEntry> ReadSortedListing(const wxDir& dir, const wxString& di
     for (bool found = dir.GetFirst(&name, "*.*", wxDIR_FILES); found; found = dir.GetNext(&name)) {
         ListingEntry entry{name, {}, {}, {}, false};
         wxFileName::SplitPath(name, nullptr, &entry.stem, &entry.extension);
-        if (IsAcceptedExtension(entry.extension) && ReadRegularFileTime(directory + name, entry.time))
+        if (IsAcceptedExtension(entry.extension) &&
+            ReadRegularFileTime(directory + name, entry.time))
             listing.push_back(std::move(entry));
     }
-    std::sort(listing.begin(), listing.end(),
-              [](const ListingEntry& a, const ListingEntry& b) { return CompareEntries(a, b) < 0; });
+    std::sort(listing.begin(), listing.end(), [](const ListingEntry& a, const ListingEntry& b) {
+        return CompareEntries(a, b) < 0;
+    });
     return listing;
 }
 

@@ -49,8 +49,8 @@ bool IsTransparent(const wxImage& image, int x, int y)
 {
     if (image.HasAlpha() && image.GetAlpha(x, y) == wxIMAGE_ALPHA_TRANSPARENT)
         return true;
-    return image.HasMask() &&
-           PixelAt(image, x, y) == Rgb{image.GetMaskRed(), image.GetMaskGreen(), image.GetMaskBlue()};
+    const Rgb mask{image.GetMaskRed(), image.GetMaskGreen(), image.GetMaskBlue()};
+    return image.HasMask() && PixelAt(image, x, y) == mask;
 }
 
 wxImage FlatPicture(int w, int h, Rgb colour)
@@ -430,8 +430,8 @@ TEST_F(FolderWatchTest, AddedDeletedAndRenamedFilesShowAsInsertionsAndDeletions)
         for (size_t i = 0; i < step.inserted.size(); ++i) {
             EXPECT_EQ(change.inserted[i].index, step.inserted[i].first);
             EXPECT_EQ(change.inserted[i].name, step.inserted[i].second);
-            EXPECT_EQ(change.inserted[i].time.GetTicks(),
-                      wxFileName(dir.File(step.inserted[i].second)).GetModificationTime().GetTicks());
+            const wxFileName file(dir.File(step.inserted[i].second));
+            EXPECT_EQ(change.inserted[i].time.GetTicks(), file.GetModificationTime().GetTicks());
         }
         EXPECT_TRUE(change.thumbnails.empty()) << "names go out in a cycle of their own";
         WaitUntilSettled(step.names);
