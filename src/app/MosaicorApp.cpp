@@ -1,20 +1,41 @@
 #include "app/MosaicorApp.h"
 
-#include <wx/frame.h>
+#include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/log.h>
+#include <wx/stdpaths.h>
+#include <wx/translation.h>
+
+#include "app/MosaicorFrame.h"
+#include "settings/TMyOptionStore.h"
 
 bool MosaicorApp::OnInit()
 {
-    m_locale.Init(wxLANGUAGE_DEFAULT, 0);
-    m_locale.AddCatalog("Mosaicor");
-    m_locale.AddCatalog("wxstd");
+    // The data directory (help book, catalogs) is share/mosaicor beside the
+    // executable's bin directory, whatever the executable is called.
+    SetAppName("mosaicor");
+    const wxString dataDir = wxStandardPaths::Get().GetDataDir();
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(wxFileName(dataDir, "locale").GetFullPath());
+    {
+        // Neither the locale nor the catalogs are checked: a missing one leaves the English texts.
+        wxLogNull quiet;
+        m_locale.Init(wxLANGUAGE_DEFAULT, 0);
+        m_locale.AddCatalog("Mosaicor");
+        m_locale.AddCatalog("wxstd");
+    }
     m_strings = std::make_unique<TMyAppStrings>();
     PublishAppStrings(m_strings.get());
     wxInitAllImageHandlers();
-    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, m_strings->ProgramName);
+    auto* frame = new MosaicorFrame(nullptr, wxID_ANY);
     frame->Show();
     SetTopWindow(frame);
     return true;
+}
+
+int MosaicorApp::OnExit()
+{
+    ReleaseOptionStore();
+    return wxApp::OnExit();
 }
 
 MosaicorApp::~MosaicorApp()

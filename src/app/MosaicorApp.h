@@ -10,6 +10,8 @@
 class MosaicorApp : public wxApp {
 public:
     bool OnInit() override;
+    // Writes the options while the toolkit still runs.
+    int OnExit() override;
     ~MosaicorApp() override;
 
 private:

@@ -2,6 +2,8 @@
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
+#include <wx/dir.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/platinfo.h>
 #include <wx/regex.h>
@@ -75,6 +77,13 @@ wxString FixSizeFormat(const wxString& format)
     wxString fixed = format;
     fixed.Replace("%zu", runtimeSizeConversion);
     return fixed;
+}
+
+wxString DirNameWithSep(const wxString& path)
+{
+    wxLogNull quiet;
+    wxDir dir;
+    return !path.empty() && dir.Open(path) ? dir.GetNameWithSep() : wxString();
 }
 
 std::set<wxString> ExtractFilterExtensions(const wxString& wildcard)

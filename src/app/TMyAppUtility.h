@@ -50,6 +50,10 @@ private:
 // Replaces every "%zu" by this runtime's conversion for size_t.
 wxString FixSizeFormat(const wxString& format);
 
+// `path` as wxDir opens it, ending in a path separator; empty when it cannot
+// be opened as a directory (nothing is logged).
+wxString DirNameWithSep(const wxString& path);
+
 // The extensions of a file dialog wildcard, exactly as written after "*.".
 std::set<wxString> ExtractFilterExtensions(const wxString& wildcard);
 

@@ -1,0 +1,438 @@
+#include "app/MosaicorFrame.h"
+
+#include <wx/dialog.h>
+#include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/fs_arc.h>
+#include <wx/html/helpctrl.h>
+#include <wx/listctrl.h>
+#include <wx/log.h>
+#include <wx/splitter.h>
+#include <wx/statusbr.h>
+#include <wx/stdpaths.h>
+
+#include "app/NMyCommonUtility.h"
+#include "app/TMyActionManager.h"
+#include "app/TMyAppStrings.h"
+#include "app/TMyAppUtility.h"
+#include "app/TMyCommandIcons.h"
+#include "app/TMyDirHistoryMenu.h"
+#include "app/TMyGiveHelpManager.h"
+#include "app/TMyPaneSplitter.h"
+#include "folder/TMyFolderPane.h"
+#include "pane/TMyImagePane.h"
+#include "platform/TMyRegKey.h"
+#include "platform/TMyWindowPlacementWindow.h"
+#include "settings/TMyOptionStore.h"
+#include "settings/TMyRegValues.h"
+
+using NMyCommonUtility::CreateClosure;
+
+class MosaicorFrame::Impl {
+public:
+    explicit Impl(MosaicorFrame* frame);
+    ~Impl();
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    void UpdateTitle();
+    void UpdateStatusText();
+    void OnStateChanged();
+    void SetSourceDir(const wxString& directory);
+
+    // Members in construction order; destruction runs backwards, so the
+    // settings are written while the panes, the splitter and the history
+    // still exist.
+    MosaicorFrame* m_frame;
+    TMyWindowPlacementWindow m_placement;
+    TMyPaneSplitter m_splitter;
+    TMyImagePane m_imagePane;
+    TMyFolderPane m_folderPane;
+    // Owned here until the source directory tool takes it as its drop-down menu.
+    std::unique_ptr<TMyDirHistoryMenu> m_historyMenu;
+    TMyRegKey m_regKey;
+    TMyRegValues m_regValues;
+    TMyActionManager m_actionManager;
+    TMyActionGroup m_imageGroup;
+    TMyActionGroup m_folderGroup;
+    TMyActionGroup m_frameGroup;
+    TMyActionGroup m_sourceDirGroup;
+    int m_filterIndex = 0;
+    // The align/trim or split dialog while one runs.
+    wxDialog* m_operationDialog = nullptr;
+    TMyGiveHelpManager m_giveHelpManager;
+    wxHtmlHelpController m_helpController;
+    bool m_helpAvailable = false;
+
+private:
+    void CreateBars();
+    void BindHandlers();
+    void UnbindHandlers();
+    void CreateActions();
+    void ReadRegistry();
+    void ApplyOptions();
+    void UpdateLatestOutputDir();
+    bool OpenHelpBook();
+    wxString StatusText() const;
+    void OnShowGrid();
+
+    void OnClose(wxCloseEvent& event);
+    void OnPaneFocus(wxFocusEvent& event);
+
+    void FillPlacement(TMyWindowPlacement& placement);
+    void ApplyPlacement(const TMyWindowPlacement& placement);
+    void FillSash(std::pair<int, int>& size);
+    void ApplySash(const std::pair<int, int>& size);
+    void FillDirectories(wxString& source, wxString& output);
+    void ApplyDirectories(const wxString& source, const wxString& output);
+    void FillHistory(wxArrayString& history);
+    void ApplyHistory(const wxArrayString& history);
+    void FillFilterIndex(long& index);
+    void ApplyFilterIndex(const long& index);
+    void FillShowGrid(long& shown);
+    void ApplyShowGrid(const long& shown);
+};
+
+MosaicorFrame::Impl::Impl(MosaicorFrame* frame)
+    : m_frame(frame),
+      m_placement(*frame),
+      m_splitter(frame),
+      m_imagePane(m_splitter.GetSplitter(), CreateClosure(&Impl::UpdateStatusText, this),
+                  CreateClosure(&Impl::OnStateChanged, this), CreateClosure(&Impl::UpdateTitle, this)),
+      // The commands' enabled states follow the folder list once the commands are declared.
+      m_folderPane(m_splitter.GetSplitter(), CreateClosure(&TMyImagePane::EnableFileDrop, &m_imagePane), [] {}),
+      m_historyMenu(std::make_unique<TMyDirHistoryMenu>(CreateClosure(&Impl::SetSourceDir, this))),
+      m_regKey(TMyRegKey::HKCU, GetAppStrings().RegKeyFormMain),
+      m_regValues(m_regKey),
+      m_actionManager(frame),
+      m_giveHelpManager(frame),
+      m_helpController(wxHF_DEFAULT_STYLE, frame)
+{
+    const TMyAppStrings& strings = GetAppStrings();
+    // The options are read from the settings on this first use.
+    if (GetOptionStore().ShowSplashScreen())
+        CreateSplashScreen(m_frame);
+    m_frame->SetIcons(ProgramIcons());
+    m_frame->SetMinSize(strings.MinFrameSize);
+    CreateBars();
+    m_splitter.SetPanes(m_imagePane.GetCanvas(), m_folderPane.GetWindow());
+    BindHandlers();
+    CreateActions();
+    ReadRegistry();
+    ApplyOptions();
+    UpdateStatusText();
+    UpdateLatestOutputDir();
+    UpdateTitle();
+    m_helpAvailable = OpenHelpBook();
+}
+
+MosaicorFrame::Impl::~Impl()
+{
+    UnbindHandlers();
+}
+
+void MosaicorFrame::Impl::CreateBars()
+{
+    auto* toolbar = new TMyGiveHelpManager::ToolBar(m_frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                                    wxTB_HORIZONTAL | wxBORDER_NONE, "toolbar");
+    m_frame->SetToolBar(toolbar);
+    auto* statusBar = new wxStatusBar(m_frame, wxID_ANY, wxSTB_SIZEGRIP | wxSTB_ELLIPSIZE_MIDDLE, "statusBar");
+    statusBar->SetFieldsCount(1);
+    m_frame->SetStatusBar(statusBar);
+}
+
+void MosaicorFrame::Impl::BindHandlers()
+{
+    m_frame->Bind(wxEVT_CLOSE_WINDOW, &Impl::OnClose, this);
+    m_imagePane.GetCanvas()->Bind(wxEVT_SET_FOCUS, &Impl::OnPaneFocus, this);
+    m_folderPane.GetList()->Bind(wxEVT_SET_FOCUS, &Impl::OnPaneFocus, this);
+}
+
+// The windows outlive the Impl; no event may reach it once it is gone.
+void MosaicorFrame::Impl::UnbindHandlers()
+{
+    m_frame->Unbind(wxEVT_CLOSE_WINDOW, &Impl::OnClose, this);
+    m_imagePane.GetCanvas()->Unbind(wxEVT_SET_FOCUS, &Impl::OnPaneFocus, this);
+    m_folderPane.GetList()->Unbind(wxEVT_SET_FOCUS, &Impl::OnPaneFocus, this);
+}
+
+// The four command groups: the image commands on the main toolbar and in the
+// canvas's context menu, the folder commands on the folder pane's toolbar and
+// in its list's context menu, the frame commands on the main toolbar and the
+// source directory command on the folder pane's toolbar.
+void MosaicorFrame::Impl::CreateActions()
+{
+    wxToolBar* mainToolbar = m_frame->GetToolBar();
+    wxToolBar* folderToolbar = m_folderPane.GetToolBar();
+    m_imageGroup = m_actionManager.GetGroup(m_imagePane.GetCanvas(), mainToolbar);
+    m_folderGroup = m_actionManager.GetGroup(m_folderPane.GetList(), folderToolbar);
+    m_frameGroup = m_actionManager.GetGroup(nullptr, mainToolbar);
+    m_sourceDirGroup = m_actionManager.GetGroup(nullptr, folderToolbar);
+    m_actionManager.RealizeToolbars();
+}
+
+// The six value sets of the frame, read in this order when the initiator ends
+// and written in the same order when the frame is destroyed.
+void MosaicorFrame::Impl::ReadRegistry()
+{
+    const TMyAppStrings& s = GetAppStrings();
+    const wxString documents = DirNameWithSep(wxStandardPaths::Get().GetDocumentsDir());
+    TMyRegValues::Initiator initiator(m_regValues);
+    initiator.Add(TMyRegValues::ValueSet(CreateClosure(&Impl::FillPlacement, this),
+                                         CreateClosure(&Impl::ApplyPlacement, this),
+                                         std::pair<wxString, TMyWindowPlacement>(s.ValWindowPlacement,
+                                                                                 s.DefaultWindowPlacement)));
+    initiator.Add(TMyRegValues::ValueSet(CreateClosure(&Impl::FillSash, this), CreateClosure(&Impl::ApplySash, this),
+                                         std::pair<wxString, std::pair<int, int>>(s.ValSashPosition,
+                                                                                  s.DefaultImagePaneSize)));
+    initiator.Add(TMyRegValues::ValueSet(CreateClosure(&Impl::FillDirectories, this),
+                                         CreateClosure(&Impl::ApplyDirectories, this),
+                                         std::pair<wxString, wxString>(s.ValDirNameSource, documents),
+                                         std::pair<wxString, wxString>(s.ValDirNameOutput, documents)));
+    initiator.Add(TMyRegValues::ValueSet(CreateClosure(&Impl::FillHistory, this),
+                                         CreateClosure(&Impl::ApplyHistory, this),
+                                         std::pair<wxString, wxArrayString>(s.ValDirNameSourceHistory, {})));
+    initiator.Add(TMyRegValues::ValueSet(CreateClosure(&Impl::FillFilterIndex, this),
+                                         CreateClosure(&Impl::ApplyFilterIndex, this),
+                                         std::pair<wxString, long>(s.ValFileDialogFilterIndex, 0)));
+    initiator.Add(TMyRegValues::ValueSet(CreateClosure(&Impl::FillShowGrid, this),
+                                         CreateClosure(&Impl::ApplyShowGrid, this),
+                                         std::pair<wxString, long>(s.ValImagePaneShowGrid, 0)));
+}
+
+// On this first call every option counts as changed, so each takes its value.
+void MosaicorFrame::Impl::ApplyOptions()
+{
+    m_splitter.ApplyOptions();
+    m_imagePane.ApplyOptions();
+    m_folderPane.ApplyOptions();
+}
+
+void MosaicorFrame::Impl::FillPlacement(TMyWindowPlacement& placement)
+{
+    placement = m_placement.Get();
+}
+
+void MosaicorFrame::Impl::ApplyPlacement(const TMyWindowPlacement& placement)
+{
+    m_placement.Set(placement);
+}
+
+void MosaicorFrame::Impl::FillSash(std::pair<int, int>& size)
+{
+    size = m_splitter.GetImagePaneSize();
+}
+
+void MosaicorFrame::Impl::ApplySash(const std::pair<int, int>& size)
+{
+    m_splitter.SetImagePaneSize(size);
+}
+
+void MosaicorFrame::Impl::FillDirectories(wxString& source, wxString& output)
+{
+    source = m_folderPane.GetDirectory();
+    output = m_imagePane.GetOutputDir();
+}
+
+void MosaicorFrame::Impl::ApplyDirectories(const wxString& source, const wxString& output)
+{
+    SetSourceDir(source);
+    m_imagePane.SetOutputDir(output);
+    m_historyMenu->SetLatestOutputDir(output);
+}
+
+void MosaicorFrame::Impl::FillHistory(wxArrayString& history)
+{
+    history = m_historyMenu->GetHistory();
+}
+
+// Runs after the source directory was made current, so the stored list wins.
+void MosaicorFrame::Impl::ApplyHistory(const wxArrayString& history)
+{
+    m_historyMenu->SetHistory(history);
+}
+
+void MosaicorFrame::Impl::FillFilterIndex(long& index)
+{
+    index = m_filterIndex;
+}
+
+void MosaicorFrame::Impl::ApplyFilterIndex(const long& index)
+{
+    m_filterIndex = static_cast<int>(index);
+}
+
+void MosaicorFrame::Impl::FillShowGrid(long& shown)
+{
+    shown = m_imagePane.IsGridShown() ? 1 : 0;
+}
+
+void MosaicorFrame::Impl::ApplyShowGrid(const long& shown)
+{
+    if (shown != 0)
+        OnShowGrid();
+}
+
+// The Show grid command: the grid goes to the opposite of the pane's flag.
+void MosaicorFrame::Impl::OnShowGrid()
+{
+    m_imagePane.ShowGrid(!m_imagePane.IsGridShown());
+}
+
+void MosaicorFrame::Impl::SetSourceDir(const wxString& directory)
+{
+    m_folderPane.SetDirectory(directory);
+    m_historyMenu->SetCurrentDir(directory);
+}
+
+void MosaicorFrame::Impl::UpdateTitle()
+{
+    const TMyAppStrings& s = GetAppStrings();
+    const wxString& fileName = m_imagePane.GetFileName();
+    const wxString& name = fileName.empty() ? s.UntitledName : fileName;
+    const wxString& format = m_imagePane.IsSaved() ? s.TitleFormat : s.TitleFormatModified;
+    m_frame->SetTitle(wxString::Format(format, name, 100.0 * m_imagePane.GetZoom()));
+}
+
+wxString MosaicorFrame::Impl::StatusText() const
+{
+    const TMyAppStrings& s = GetAppStrings();
+    const std::set<TMyElementKey>& selection = m_imagePane.GetSelection();
+    if (selection.size() >= 2)
+        return wxString::Format(s.StatusSelectionCountFormat, selection.size());
+    if (selection.empty())
+        return wxString();
+    const std::optional<TMyElementGeometry> g = m_imagePane.GetElementGeometry(*selection.begin());
+    if (!g)
+        return wxString();
+    wxString text = wxString::Format(s.StatusElementFormat, size_t(g->row), size_t(g->column), size_t(g->columnWidth),
+                                     size_t(g->rowHeight), g->rotationLetter, g->alignLetters, g->trimmedWidth,
+                                     g->trimWest, g->trimEast, g->trimmedHeight, g->trimNorth, g->trimSouth, g->path);
+    if (!g->valid)
+        text += s.CorruptedMarker;
+    return text;
+}
+
+void MosaicorFrame::Impl::UpdateStatusText()
+{
+    m_frame->SetStatusText(StatusText(), 0);
+}
+
+// A saved construct's output directory becomes the latest one of the history.
+void MosaicorFrame::Impl::UpdateLatestOutputDir()
+{
+    if (m_imagePane.IsSaved() && !m_imagePane.GetFileName().empty())
+        m_historyMenu->SetLatestOutputDir(m_imagePane.GetOutputDir());
+}
+
+void MosaicorFrame::Impl::OnStateChanged()
+{
+    UpdateLatestOutputDir();
+    UpdateTitle();
+}
+
+// The help book lives in the data directory: the compiled HTML help when the
+// toolkit reads it, else the zipped HTML book built beside it.
+bool MosaicorFrame::Impl::OpenHelpBook()
+{
+    const wxFileName chm(wxStandardPaths::Get().GetDataDir(), GetAppStrings().HelpFileName);
+    wxFileName htb(chm);
+    htb.SetExt("htb");
+    if (!wxFileSystem::HasHandlerForPath(htb.GetFullPath() + "#zip:"))
+        wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    // A missing or unreadable book only leaves Help disabled; nothing is shown.
+    wxLogNull quiet;
+    for (const wxFileName& book : {chm, htb}) {
+        if (book.FileExists() && m_helpController.Initialize(book.GetFullPath()))
+            return true;
+    }
+    return false;
+}
+
+void MosaicorFrame::Impl::OnClose(wxCloseEvent& event)
+{
+    const TMyAppStrings& s = GetAppStrings();
+    if (event.CanVeto()) {
+        if (m_operationDialog) {
+            ShowError(s.MsgCantTerminate);
+            event.Veto();
+            return;
+        }
+        if (!m_imagePane.IsSaved() && !AskConfirm(s.MsgConstructNotSaved, wxNO_DEFAULT)) {
+            event.Veto();
+            return;
+        }
+    }
+    m_folderPane.StopThread();
+    m_helpController.Quit();
+    event.Skip();
+}
+
+void MosaicorFrame::Impl::OnPaneFocus(wxFocusEvent& event)
+{
+    m_imageGroup.SetEnabled(true);
+    m_folderGroup.SetEnabled(true);
+    m_frameGroup.SetEnabled(true);
+    event.Skip();
+}
+
+MosaicorFrame::MosaicorFrame(wxWindow* parent, wxWindowID id)
+{
+    Create(parent, id, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, "id");
+    m_impl = std::make_unique<Impl>(this);
+}
+
+MosaicorFrame::~MosaicorFrame()
+{
+    m_impl.reset();
+}
+
+void MosaicorFrame::UpdateTitle()
+{
+    m_impl->UpdateTitle();
+}
+
+void MosaicorFrame::UpdateStatusText()
+{
+    m_impl->UpdateStatusText();
+}
+
+void MosaicorFrame::OnStateChanged()
+{
+    m_impl->OnStateChanged();
+}
+
+void MosaicorFrame::SetSourceDir(const wxString& directory)
+{
+    m_impl->SetSourceDir(directory);
+}
+
+TMyImagePane& MosaicorFrame::GetImagePane()
+{
+    return m_impl->m_imagePane;
+}
+
+TMyFolderPane& MosaicorFrame::GetFolderPane()
+{
+    return m_impl->m_folderPane;
+}
+
+TMyPaneSplitter& MosaicorFrame::GetPaneSplitter()
+{
+    return m_impl->m_splitter;
+}
+
+TMyDirHistoryMenu& MosaicorFrame::GetHistoryMenu()
+{
+    return *m_impl->m_historyMenu;
+}
+
+int MosaicorFrame::GetFilterIndex() const
+{
+    return m_impl->m_filterIndex;
+}
+
+bool MosaicorFrame::IsHelpAvailable() const
+{
+    return m_impl->m_helpAvailable;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <wx/frame.h>
+
+#include <memory>
+
+class TMyDirHistoryMenu;
+class TMyFolderPane;
+class TMyImagePane;
+class TMyPaneSplitter;
+
+// The program's only top-level window: the image pane and the folder pane in
+// a splitter, a toolbar and a one-field status bar. Its placement, the
+// splitter position, the source and output directories, the directory
+// history, the save dialog's filter and the grid flag are read from the
+// settings when it is built and written when it is destroyed.
+class MosaicorFrame : public wxFrame {
+public:
+    // Builds everything; the caller shows the frame.
+    MosaicorFrame(wxWindow* parent, wxWindowID id);
+    // Writes the frame's settings, then destroys the panes.
+    ~MosaicorFrame() override;
+
+    // Title from the construct's name, saved state and zoom: "Untitled - Mosaicor [10%]".
+    void UpdateTitle();
+    // Status line from the selection: empty, one element's geometry, or the count.
+    void UpdateStatusText();
+    // After the construct changed or was saved: takes over the output directory
+    // of a saved construct as the latest one, then updates the title.
+    void OnStateChanged();
+    // Shows `directory` (ending in a path separator) in the folder pane and
+    // makes it the current directory of the history.
+    void SetSourceDir(const wxString& directory);
+
+    TMyImagePane& GetImagePane();
+    TMyFolderPane& GetFolderPane();
+    TMyPaneSplitter& GetPaneSplitter();
+    TMyDirHistoryMenu& GetHistoryMenu();
+    // The save dialog's filter index (0 JPEG, 1 BMP, 2 TIFF, 3 PNG).
+    int GetFilterIndex() const;
+    // A help book was found in the data directory and the help viewer opened it.
+    bool IsHelpAvailable() const;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
+};

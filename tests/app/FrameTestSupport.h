@@ -1,0 +1,117 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <wx/dialog.h>
+#include <wx/filename.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+#include <wx/weakref.h>
+
+#include "app/MosaicorFrame.h"
+#include "app/TMyAppStrings.h"
+#include "platform/TMyRegKey.h"
+#include "settings/TMyOptionStore.h"
+#include "support/GuiTestSupport.h"
+#include "support/TestSupport.h"
+
+// Counts every modal dialog that something tries to show and answers it with
+// Cancel instead of showing it, so that a test never blocks on a message box.
+class TMyModalDialogCounter : public wxModalDialogHook {
+public:
+    TMyModalDialogCounter() { Register(); }
+    ~TMyModalDialogCounter() override { Unregister(); }
+
+    int count = 0;
+    wxString lastMessage;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        ++count;
+        if (auto* box = wxDynamicCast(dialog, wxMessageDialog))
+            lastMessage = box->GetMessage();
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+// A user with a fresh home directory (which is also the documents directory)
+// and no settings, who starts the program's frame and exits it as the program
+// does: the frame closes and is destroyed, then the options are written.
+class TMyFrameSession : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        wxSetEnv("HOME", m_home.Path());
+        wxSetEnv("XDG_CONFIG_HOME", ConfigHome());
+        ReleaseOptionStore();
+    }
+
+    void TearDown() override
+    {
+        if (m_frame)
+            Exit(true);
+        ReleaseOptionStore();
+        EXPECT_EQ(m_modal.count, 0) << "a message box was shown: " << m_modal.lastMessage;
+    }
+
+    MosaicorFrame& Start()
+    {
+        m_frame = new MosaicorFrame(nullptr, wxID_ANY);
+        m_frame->Show();
+        RunEventLoopUntil([this] { return m_frame->IsShownOnScreen(); });
+        RunEventLoopFor(150);
+        return *m_frame;
+    }
+
+    void Exit(bool force = false)
+    {
+        m_frame->Close(force);
+        RunEventLoopUntil([this] { return !m_frame; });
+        ASSERT_FALSE(m_frame) << "the frame refused to close";
+        ReleaseOptionStore();
+    }
+
+    wxString ConfigHome() const { return m_home.File(".config"); }
+    wxString SettingsDir() const { return wxFileName(ConfigHome(), "Mosaicor").GetFullPath(); }
+    wxString SettingsFile() const { return wxFileName(SettingsDir(), "settings.ini").GetFullPath(); }
+    // The documents directory as the program shows it, with its trailing separator.
+    wxString Documents() const { return m_home.Path() + wxFILE_SEP_PATH; }
+    // A new directory in the home directory, with its trailing separator.
+    wxString MakeDir(const wxString& name) const
+    {
+        wxFileName::Mkdir(m_home.File(name));
+        return m_home.File(name) + wxFILE_SEP_PATH;
+    }
+
+    template <class T>
+    static void Store(const wxString& keyPath, const wxString& name, const T& value)
+    {
+        TMyRegKey key(TMyRegKey::HKCU, keyPath);
+        key.Create();
+        key.SetValue(name, value);
+        ASSERT_TRUE(key.Close());
+    }
+
+    // The stored value, or `fallback` when there is none acceptable.
+    template <class T>
+    static T Stored(const wxString& keyPath, const wxString& name, T fallback)
+    {
+        TMyRegKey key(TMyRegKey::HKCU, keyPath);
+        key.Create();
+        key.QueryValue(name, fallback);
+        return fallback;
+    }
+
+    static bool HasStored(const wxString& keyPath, const wxString& name)
+    {
+        TMyRegKey key(TMyRegKey::HKCU, keyPath);
+        key.Create();
+        return key.HasValue(name);
+    }
+
+    TMyTempDir m_home;
+    TMyModalDialogCounter m_modal;
+    wxWeakRef<MosaicorFrame> m_frame;
+};

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+#include <wx/process.h>
+#include <wx/utils.h>
+
+#include <X11/Xlib.h>
+
+#include "app/TMyAppStrings.h"
+#include "platform/TMyRegKey.h"
+#include "support/GuiTestSupport.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// Asks the window to close the way a window manager's close button does.
+void SendDeleteWindow(unsigned long window)
+{
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_TRUE(display);
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+    XCloseDisplay(display);
+}
+
+class TMyWatchedProcess : public wxProcess {
+public:
+    void OnTerminate(int, int status) override
+    {
+        exitCode = status;
+        ended = true;
+    }
+    bool ended = false;
+    int exitCode = -1;
+};
+
+wxArrayString Run(const wxString& command)
+{
+    wxArrayString output, errors;
+    wxExecute(command, output, errors, wxEXEC_SYNC);
+    return output;
+}
+
+wxString WindowName(const wxString& window)
+{
+    const wxArrayString output = Run("xdotool getwindowname " + window);
+    return output.empty() ? wxString() : output[0];
+}
+
+// The program's main window, found as a user sees it: visible and titled.
+// The search also lists the untitled splash screen, so the titles decide.
+wxString WaitForMainWindow(long pid)
+{
+    wxString found;
+    const wxString search = wxString::Format("xdotool search --onlyvisible --pid %ld --name Mosaicor", pid);
+    RunEventLoopUntil([&] {
+        for (const wxString& window : Run(search)) {
+            if (WindowName(window).Contains("Mosaicor"))
+                found = window;
+        }
+        return !found.empty();
+    }, 20000);
+    return found;
+}
+
+TEST(MosaicorExecutableTest, StartsClosesLikeAUserAndWritesItsSettings)
+{
+    TMyTempDir home;
+    wxExecuteEnv env;
+    wxGetEnvMap(&env.env);
+    env.env["HOME"] = home.Path();
+    env.env["XDG_CONFIG_HOME"] = home.File(".config");
+
+    auto* process = new TMyWatchedProcess;
+    const long pid = wxExecute(MOSAICOR_EXECUTABLE, wxEXEC_ASYNC, process, &env);
+    ASSERT_GT(pid, 0);
+    const wxString window = WaitForMainWindow(pid);
+    ASSERT_FALSE(window.empty()) << "no window appeared";
+    EXPECT_EQ(WindowName(window), "Untitled - Mosaicor [10%]");
+
+    SendDeleteWindow(std::stoul(window.ToStdString()));
+    const bool ended = RunEventLoopUntil([&] { return process->ended; }, 15000);
+    if (!ended)
+        wxProcess::Kill(pid, wxSIGKILL);
+    ASSERT_TRUE(ended) << "the program did not end";
+    EXPECT_EQ(process->exitCode, 0);
+    delete process;
+
+    wxString oldConfigHome;
+    wxGetEnv("XDG_CONFIG_HOME", &oldConfigHome);
+    wxSetEnv("XDG_CONFIG_HOME", home.File(".config"));
+    const TMyAppStrings& s = GetAppStrings();
+    TMyRegKey frameKey(TMyRegKey::HKCU, s.RegKeyFormMain);
+    TMyRegKey optionKey(TMyRegKey::HKCU, s.RegKeyOption);
+    EXPECT_TRUE(frameKey.Create());
+    EXPECT_TRUE(optionKey.Create());
+    TMyWindowPlacement placement;
+    EXPECT_TRUE(frameKey.QueryValue(s.ValWindowPlacement, placement));
+    EXPECT_EQ(placement, s.DefaultWindowPlacement);
+    wxString source;
+    EXPECT_TRUE(frameKey.QueryValue(s.ValDirNameSource, source));
+    EXPECT_EQ(source, home.Path() + wxFILE_SEP_PATH);
+    long location = -1;
+    EXPECT_TRUE(optionKey.QueryValue(s.ValFolderPaneLocation, location));
+    EXPECT_EQ(location, 1);
+    wxSetEnv("XDG_CONFIG_HOME", oldConfigHome);
+}
+
+} // namespace

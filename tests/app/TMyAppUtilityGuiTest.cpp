@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/regex.h>
+#include <wx/splash.h>
+#include <wx/weakref.h>
+
+#include <unistd.h>
+
+#include "app/FrameTestSupport.h"
+#include "app/TMyAppUtility.h"
+#include "app/TMyCommandIcons.h"
+
+namespace {
+
+wxString ConfiguredLibcVersion()
+{
+    char buffer[64] = {};
+    confstr(_CS_GNU_LIBC_VERSION, buffer, sizeof buffer);
+    return wxString(buffer);
+}
+
+TEST(VersionInfoTest, NamesTheRealBuildInTheBoxLayout)
+{
+    const TMyAppStrings& s = GetAppStrings();
+    const wxArrayString lines = wxSplit(VersionInfoText(), '\n', '\0');
+
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(lines[0], s.ProgramName);
+    EXPECT_EQ(lines[1], s.Description);
+    EXPECT_EQ(lines[2], s.OwnerNotice);
+    EXPECT_EQ(lines[3], "");
+    EXPECT_EQ(lines[4], wxString::Format("%zubit ", sizeof(void*) * 8) + wxGetOsDescription());
+    EXPECT_EQ(lines[5], s.Version);
+    EXPECT_EQ(lines[6], s.ReleaseDate);
+    EXPECT_EQ(lines[7], "");
+    EXPECT_EQ(lines[8], "GCC " + wxString(__VERSION__).BeforeFirst(' '));
+    EXPECT_EQ(lines[9], ConfiguredLibcVersion());
+    EXPECT_TRUE(lines[10].StartsWith(wxGetLibraryVersionInfo().GetVersionString() + "-GTK ")) << lines[10];
+    EXPECT_TRUE(wxRegEx("-GTK [0-9]+\\.[0-9]+\\.[0-9]+-Unicode build$").Matches(lines[10])) << lines[10];
+    EXPECT_EQ(VersionInfoText().Find("Windows"), wxNOT_FOUND);
+}
+
+TEST(VersionInfoTest, ShowsItsTextInTheWelcomeBox)
+{
+    struct Catcher : wxModalDialogHook {
+        Catcher() { Register(); }
+        ~Catcher() override { Unregister(); }
+        int Enter(wxDialog* dialog) override
+        {
+            if (auto* box = wxDynamicCast(dialog, wxMessageDialog)) {
+                message = box->GetMessage();
+                caption = box->GetTitle();
+            }
+            return wxID_OK;
+        }
+        void Exit(wxDialog*) override {}
+        wxString message, caption;
+    } catcher;
+
+    ShowVersionInfo();
+
+    EXPECT_EQ(catcher.caption, "Welcome to...");
+    EXPECT_EQ(catcher.message, VersionInfoText());
+}
+
+wxSplashScreen* FindSplash()
+{
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (auto* splash = dynamic_cast<wxSplashScreen*>(window))
+            return splash;
+    }
+    return nullptr;
+}
+
+int WhitePixels(const wxImage& image, const wxRect& rect)
+{
+    int count = 0;
+    for (int y = rect.GetTop(); y <= rect.GetBottom(); ++y)
+        for (int x = rect.GetLeft(); x <= rect.GetRight(); ++x)
+            count += image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 255 && image.GetBlue(x, y) == 255;
+    return count;
+}
+
+TEST(SplashScreenTest, ShowsTheProgramIconNameAndVersionThenGoes)
+{
+    wxFrame* parent = new wxFrame(nullptr, wxID_ANY, "parent", wxPoint(10, 10), wxSize(300, 300));
+    parent->Show();
+    CreateSplashScreen(parent);
+    wxWeakRef<wxSplashScreen> splash(FindSplash());
+    ASSERT_TRUE(splash);
+    EXPECT_EQ(splash->GetParent(), parent);
+    EXPECT_EQ(splash->GetTimeout(), 1000);
+
+    const wxImage picture = splash->GetSplashWindow()->GetBitmap().ConvertToImage();
+    ASSERT_EQ(picture.GetSize(), wxSize(400, 200));
+    EXPECT_EQ(wxColour(picture.GetRed(5, 5), picture.GetGreen(5, 5), picture.GetBlue(5, 5)), *wxLIGHT_GREY);
+    const wxImage icon = wxBitmap(ProgramIcons().GetIcon(wxSize(96, 96))).ConvertToImage();
+    ASSERT_EQ(icon.GetSize(), wxSize(96, 96));
+    const wxImage placed = picture.GetSubImage(wxRect(64, 32, 96, 96));
+    EXPECT_EQ(0, memcmp(placed.GetData(), icon.GetData(), 96 * 96 * 3)) << "the 96 px icon at (64, 32)";
+    EXPECT_GT(WhitePixels(picture, wxRect(160, 32, 176, 96)), 50) << "the program name";
+    EXPECT_GT(WhitePixels(picture, wxRect(32, 130, 336, 60)), 50) << "version and date";
+    EXPECT_EQ(WhitePixels(picture, wxRect(0, 0, 60, 200)), 0);
+
+    EXPECT_TRUE(RunEventLoopUntil([&] { return !splash; }, 4000)) << "the splash screen stays";
+    parent->Destroy();
+    RunEventLoopFor(50);
+}
+
+} // namespace
