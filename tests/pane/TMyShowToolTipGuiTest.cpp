@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/settings.h>
+#include <wx/stopwatch.h>
+#include <wx/uiaction.h>
+#include <wx/window.h>
+
+#include <memory>
+
+#include "pane/TMyMouseEventsManager.h"
+#include "pane/TMyShowToolTip.h"
+#include "platform/TMyTooltipPopup.h"
+#include "support/GuiTestSupport.h"
+
+namespace {
+
+const wxRect RectA(20, 20, 100, 60);
+const wxRect RectB(200, 20, 150, 60);
+const wxString TextA = "alpha.jpg";
+const wxString TextB = "/home/someone/holiday-pictures/2024 summer/the coast near the lighthouse/IMG_20240712_183055.jpg";
+const TMyShowToolTip::Delays ShortDelays{400, 800};
+// For checks that must not be mistaken for the auto-pop.
+const TMyShowToolTip::Delays NoAutoPop{400, 60000};
+
+// Consumes left presses inside RectA, as the element drag does on the canvas,
+// so the tooltip below it never sees them through the handler chain.
+class TMyPressTaker : public TMyMouseEventsManager<bool> {
+public:
+    using TMyMouseEventsManager<bool>::TMyMouseEventsManager;
+
+protected:
+    bool HitTest(const wxPoint& pos) override { return RectA.Contains(pos); }
+    void Click(bool) override {}
+    void BeginDrag(bool, const wxPoint&) override {}
+    void Drag(bool, const wxPoint&) override {}
+    void EndDrag(bool, const wxPoint&) override {}
+    void CancelDrag(bool) override {}
+};
+
+class ShowToolTipGui : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_frame = new wxFrame(nullptr, wxID_ANY, "tooltip", wxPoint(0, 0), wxSize(500, 400));
+        m_canvas = new wxWindow(m_frame, wxID_ANY, wxPoint(0, 0), wxSize(400, 300));
+        // A second child keeps the frame from stretching the canvas over its whole client area.
+        new wxWindow(m_frame, wxID_ANY, wxPoint(400, 0), wxSize(100, 400));
+        m_canvas->Bind(wxEVT_MOTION, [this](wxMouseEvent& e) { ++m_motions; e.Skip(); });
+        m_canvas->Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) { ++m_leaves; e.Skip(); });
+        m_canvas->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) { ++m_ups; e.Skip(); });
+        m_frame->Show();
+        ASSERT_TRUE(RunEventLoopUntil([this] { return m_canvas->IsShownOnScreen(); }));
+        RunEventLoopFor(100);
+        MakeTip(ShortDelays);
+    }
+
+    void MakeTip(const TMyShowToolTip::Delays& delays)
+    {
+        m_tip.reset();
+        m_tip = std::make_unique<TMyShowToolTip>(m_canvas, [this](const wxPoint& pos, wxRect& rect, wxString& text) {
+            ++m_providerCalls;
+            if (RectA.Contains(pos)) {
+                rect = RectA;
+                text = TextA;
+            } else if (RectB.Contains(pos)) {
+                rect = RectB;
+                text = TextB;
+            }
+        }, delays);
+    }
+
+    void TearDown() override
+    {
+        m_tip.reset();
+        m_frame->Destroy();
+        RunEventLoopFor(50);
+    }
+
+    // Moves the pointer to a client point of the canvas and waits until the
+    // canvas has seen the motion.
+    void MoveTo(const wxPoint& pos)
+    {
+        const int before = m_motions;
+        m_sim.MouseMove(ScreenPoint(m_canvas, pos));
+        ASSERT_TRUE(RunEventLoopUntil([&] { return m_motions > before; }, 3000));
+        RunEventLoopFor(20);
+    }
+
+    // Moves the pointer to a screen point off the canvas and waits for the leave.
+    void LeaveTo(const wxPoint& screenPos)
+    {
+        const int before = m_leaves;
+        m_sim.MouseMove(screenPos);
+        ASSERT_TRUE(RunEventLoopUntil([&] { return m_leaves > before; }, 3000));
+        RunEventLoopFor(20);
+    }
+
+    bool TipShown() const { return m_tip->GetPopup().IsShown(); }
+    TMyShowToolTip::State State() const { return m_tip->GetState(); }
+
+    // Rests at `pos` until the tip shows and returns the time that took.
+    long RestUntilShown(const wxPoint& pos)
+    {
+        wxStopWatch watch;
+        MoveTo(pos);
+        EXPECT_EQ(State(), TMyShowToolTip::Waiting);
+        EXPECT_TRUE(RunEventLoopUntil([this] { return TipShown(); }, 3000));
+        return watch.Time();
+    }
+
+    // Waits out the initial delay and more, and tells whether a tip came.
+    bool TipComesWithinInitialDelay()
+    {
+        return RunEventLoopUntil([this] { return TipShown(); }, ShortDelays.initial * 2);
+    }
+
+    wxFrame* m_frame = nullptr;
+    wxWindow* m_canvas = nullptr;
+    std::unique_ptr<TMyShowToolTip> m_tip;
+    wxUIActionSimulator m_sim;
+    int m_motions = 0;
+    int m_leaves = 0;
+    int m_ups = 0;
+    int m_providerCalls = 0;
+};
+
+wxString Joined(const std::vector<wxString>& lines)
+{
+    wxString text;
+    for (const wxString& line : lines)
+        text += line;
+    return text;
+}
+
+TEST_F(ShowToolTipGui, RestingShowsTheTextAfterTheInitialDelayAndAutoPops)
+{
+    const wxPoint rest(50, 40);
+    EXPECT_GE(RestUntilShown(rest), ShortDelays.initial - 10);
+    EXPECT_EQ(State(), TMyShowToolTip::Shown);
+    EXPECT_EQ(m_tip->GetPopup().GetLines(), std::vector<wxString>{TextA});
+    // At the pointer, and not under it.
+    const wxRect tip = m_tip->GetPopup().GetScreenRect();
+    const wxPoint pointer = ScreenPoint(m_canvas, rest);
+    EXPECT_EQ(tip.x, pointer.x);
+    EXPECT_GT(tip.y, pointer.y);
+    EXPECT_LE(tip.y, pointer.y + 40);
+
+    wxStopWatch shown;
+    ASSERT_TRUE(RunEventLoopUntil([this] { return !TipShown(); }, 3000));
+    EXPECT_GE(shown.Time(), ShortDelays.autoPop - 50);
+    EXPECT_EQ(State(), TMyShowToolTip::Expired);
+
+    // Moving within the same rectangle does not bring it back.
+    MoveTo({80, 60});
+    EXPECT_EQ(State(), TMyShowToolTip::Expired);
+    EXPECT_FALSE(TipComesWithinInitialDelay());
+
+    // Out and back in starts a new delay.
+    MoveTo({150, 200});
+    EXPECT_EQ(State(), TMyShowToolTip::Idle);
+    EXPECT_GE(RestUntilShown({60, 50}), ShortDelays.initial - 10);
+}
+
+TEST_F(ShowToolTipGui, NothingWhereTheProviderHasNoText)
+{
+    MoveTo({150, 200});
+    MoveTo({152, 202});
+    EXPECT_GE(m_providerCalls, 2);
+    EXPECT_EQ(State(), TMyShowToolTip::Idle);
+    EXPECT_FALSE(TipComesWithinInitialDelay());
+}
+
+TEST_F(ShowToolTipGui, MovingToAnotherElementRestartsWithItsText)
+{
+    RestUntilShown({50, 40});
+    MoveTo({250, 40});
+    EXPECT_FALSE(TipShown());
+    EXPECT_EQ(State(), TMyShowToolTip::Idle);
+
+    EXPECT_GE(RestUntilShown({252, 42}), ShortDelays.initial - 10);
+    const std::vector<wxString> lines = m_tip->GetPopup().GetLines();
+    EXPECT_EQ(Joined(lines), TextB);
+    EXPECT_GT(lines.size(), 1u);
+    EXPECT_LE(m_tip->GetPopup().GetScreenRect().width, 350);
+}
+
+TEST_F(ShowToolTipGui, LeavingTheWindowHidesAndResets)
+{
+    RestUntilShown({50, 40});
+    LeaveTo(ScreenPoint(m_canvas, {450, 40}));
+    EXPECT_FALSE(TipShown());
+    EXPECT_EQ(State(), TMyShowToolTip::Idle);
+
+    // Leaving while still waiting: no tip comes later.
+    MoveTo({50, 40});
+    EXPECT_EQ(State(), TMyShowToolTip::Waiting);
+    LeaveTo(ScreenPoint(m_canvas, {450, 40}));
+    EXPECT_EQ(State(), TMyShowToolTip::Idle);
+    EXPECT_FALSE(TipComesWithinInitialDelay());
+}
+
+TEST_F(ShowToolTipGui, PointerOntoTheTipExpiresIt)
+{
+    RestUntilShown({50, 40});
+    const wxRect tip = m_tip->GetPopup().GetScreenRect();
+    LeaveTo(tip.GetPosition() + wxPoint(tip.width / 2, tip.height / 2));
+    EXPECT_FALSE(TipShown());
+    EXPECT_EQ(State(), TMyShowToolTip::Expired);
+}
+
+// A click in the rectangle hides the tip even when a handler above the
+// tooltip takes the press, and the tip stays away until the pointer leaves.
+TEST_F(ShowToolTipGui, ClickHidesTheTipUntilThePointerLeaves)
+{
+    MakeTip(NoAutoPop);
+    TMyPressTaker taker(m_canvas);
+    RestUntilShown({50, 40});
+    const int ups = m_ups;
+    m_sim.MouseClick();
+    RunEventLoopUntil([&] { return !TipShown(); }, 2000);
+    EXPECT_EQ(taker.GetState(), TMyPressTaker::Idle);
+    EXPECT_EQ(m_ups, ups);
+    EXPECT_FALSE(TipShown());
+    EXPECT_EQ(State(), TMyShowToolTip::Expired);
+
+    MoveTo({52, 42});
+    EXPECT_FALSE(TipComesWithinInitialDelay());
+
+    MoveTo({150, 200});
+    EXPECT_EQ(State(), TMyShowToolTip::Idle);
+    RestUntilShown({50, 40});
+    EXPECT_TRUE(TipShown());
+}
+
+TEST_F(ShowToolTipGui, RightPressInTheRectangleHidesTheTip)
+{
+    MakeTip(NoAutoPop);
+    RestUntilShown({50, 40});
+    m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    RunEventLoopUntil([this] { return !TipShown(); }, 2000);
+    EXPECT_EQ(State(), TMyShowToolTip::Expired);
+}
+
+TEST_F(ShowToolTipGui, AClickWhileWaitingCancelsTheDelay)
+{
+    MoveTo({50, 40});
+    ASSERT_EQ(State(), TMyShowToolTip::Waiting);
+    m_sim.MouseClick();
+    RunEventLoopUntil([this] { return State() != TMyShowToolTip::Waiting; }, 2000);
+    EXPECT_EQ(State(), TMyShowToolTip::Expired);
+    EXPECT_FALSE(TipComesWithinInitialDelay());
+}
+
+TEST_F(ShowToolTipGui, DestructionHidesTheTipAndLeavesTheWindowAsItWas)
+{
+    RestUntilShown({50, 40});
+    m_tip.reset();
+    EXPECT_EQ(m_canvas->GetEventHandler(), m_canvas);
+    RunEventLoopFor(ShortDelays.autoPop);
+    MoveTo({250, 40});
+    RunEventLoopFor(ShortDelays.initial * 2);
+    EXPECT_EQ(m_providerCalls, 1);
+}
+
+} // namespace
