@@ -103,8 +103,6 @@ public:
     }
 
 protected:
-    wxWindow* GetManagedWindow() const { return m_window; }
-
     // The index under a client point; Traits::Invalid() leaves the press to others.
     virtual Index HitTest(const wxPoint& pos) = 0;
     // Press and release on the same index without passing the drag threshold.

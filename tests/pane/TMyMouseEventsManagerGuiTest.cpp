@@ -5,11 +5,14 @@
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
+#include <climits>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "construct/TMyElementKey.h"
 #include "pane/TMyMouseEventsManager.h"
 #include "support/GuiTestSupport.h"
 
@@ -186,6 +189,40 @@ std::string At(const char* name, int index, int x, int y)
     return std::string(name) + " " + std::to_string(index) + " " + std::to_string(x) + "," + std::to_string(y);
 }
 
+enum TMyTestSide { SideNone, SideNorth, SideEast, SideSouth, SideWest };
+
+TEST(MouseEventsManagerIndexTraits, InvalidValueOfEachIndexType)
+{
+    using ULLKey = std::pair<unsigned long long, unsigned long long>;
+    using KeyTraits = TMyMouseEventsManagerIndexTraits<ULLKey>;
+    EXPECT_EQ(KeyTraits::Invalid(), ULLKey(ULLONG_MAX, ULLONG_MAX));
+    EXPECT_FALSE(KeyTraits::IsValid(KeyTraits::Invalid()));
+    EXPECT_TRUE(KeyTraits::IsValid({0, 0}));
+    EXPECT_TRUE(KeyTraits::IsValid({ULLONG_MAX, 0}));
+    EXPECT_TRUE(KeyTraits::IsValid({0, ULLONG_MAX}));
+
+    using ElementTraits = TMyMouseEventsManagerIndexTraits<TMyElementKey>;
+    EXPECT_FALSE(ElementTraits::IsValid(ElementTraits::Invalid()));
+    EXPECT_EQ(ElementTraits::Invalid().first, std::numeric_limits<TMyElementKey::first_type>::max());
+    EXPECT_TRUE(ElementTraits::IsValid({3, 7}));
+
+    using BandTraits = TMyMouseEventsManagerIndexTraits<bool>;
+    EXPECT_FALSE(BandTraits::Invalid());
+    EXPECT_TRUE(BandTraits::IsValid(true));
+    EXPECT_FALSE(BandTraits::IsValid(false));
+
+    using LineTraits = TMyMouseEventsManagerIndexTraits<int>;
+    EXPECT_EQ(LineTraits::Invalid(), -1);
+    EXPECT_TRUE(LineTraits::IsValid(0));
+    EXPECT_FALSE(LineTraits::IsValid(-1));
+
+    using SideTraits = TMyMouseEventsManagerIndexTraits<TMyTestSide>;
+    EXPECT_EQ(SideTraits::Invalid(), SideNone);
+    for (TMyTestSide side : {SideNorth, SideEast, SideSouth, SideWest})
+        EXPECT_TRUE(SideTraits::IsValid(side));
+    EXPECT_FALSE(SideTraits::IsValid(SideNone));
+}
+
 TEST_F(MouseEventsManagerGui, DragThresholdIsTheSystemMetric)
 {
     const wxSize threshold = TMyIntManager::GetDragThreshold();
@@ -316,6 +353,30 @@ TEST_F(MouseEventsManagerGui, PressesItDoesNotWantReachTheManagerBelow)
 
     m_spy.reset();
     m_manager.reset();
+}
+
+// A press whose release went missing (the toolkit turned the next press into
+// a double click, or another window ate the release) must not leave the
+// manager stuck: the next press cancels the open drag and starts afresh.
+TEST_F(MouseEventsManagerGui, APressWhileADragIsOpenCancelsItFirst)
+{
+    const wxSize t = TMyIntManager::GetDragThreshold();
+    RunAll({{TMyOp::Move, {50, 50}}, {TMyOp::Down}, {TMyOp::Move, {50, 51 + t.y}}});
+    ASSERT_EQ(m_manager->GetState(), TMyIntManager::Dragging);
+
+    wxMouseEvent press(wxEVT_LEFT_DOWN);
+    press.SetPosition({200, 60});
+    press.SetEventObject(m_canvas);
+    m_canvas->GetEventHandler()->ProcessEvent(press);
+
+    EXPECT_EQ(m_manager->calls, (std::vector<std::string>{At("BeginDrag", 1, 50, 50),
+                                                          At("Drag", 1, 50, 51 + t.y), "CancelDrag 1"}));
+    EXPECT_EQ(m_manager->GetState(), TMyIntManager::Pressed);
+    EXPECT_EQ(m_manager->GetIndex(), 2);
+    EXPECT_TRUE(m_canvas->HasCapture());
+    RunAll({{TMyOp::Up}});
+    EXPECT_EQ(m_manager->GetState(), TMyIntManager::Idle);
+    EXPECT_FALSE(m_canvas->HasCapture());
 }
 
 TEST_F(MouseEventsManagerGui, DestroyedWhilePressedGivesTheCaptureBack)
