@@ -1,0 +1,168 @@
+#pragma once
+
+#include <ostream>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/statusbr.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <functional>
+#include <map>
+#include <utility>
+
+#include "app/TMyGiveHelpManager.h"
+#include "support/GuiTestSupport.h"
+
+// Readable failure messages for texts.
+inline void PrintTo(const wxString& text, std::ostream* out)
+{
+    *out << '"' << text.utf8_string() << '"';
+}
+
+// A frame laid out like the program's: a main toolbar, a one-field status bar
+// and a client panel holding a second toolbar above a pane window that owns
+// a context menu.
+class ActionTestFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "actions", wxPoint(40, 40), wxSize(700, 400));
+        mainToolbar = new TMyGiveHelpManager::ToolBar(
+            frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL | wxBORDER_NONE, "toolbar");
+        frame->SetToolBar(mainToolbar);
+        statusBar = new wxStatusBar(frame, wxID_ANY, wxSTB_SIZEGRIP | wxSTB_ELLIPSIZE_MIDDLE, "statusBar");
+        statusBar->SetFieldsCount(1);
+        frame->SetStatusBar(statusBar);
+
+        auto* client = new wxPanel(frame);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        folderToolbar = new TMyGiveHelpManager::ToolBar(
+            client, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL | wxBORDER_NONE);
+        pane = new wxPanel(client, wxID_ANY, wxDefaultPosition, wxSize(400, 200));
+        sizer->Add(folderToolbar, 0, wxEXPAND);
+        sizer->Add(pane, 1, wxEXPAND);
+        client->SetSizer(sizer);
+    }
+
+    void TearDown() override
+    {
+        BeforeDestroy();
+        frame->Destroy();
+        RunEventLoopFor(50);
+    }
+
+    // Everything bound to the windows goes before them, as in the program.
+    virtual void BeforeDestroy() {}
+
+    void ShowFrame()
+    {
+        frame->Show();
+        frame->Layout();
+        RunEventLoopUntil([this] { return frame->IsShownOnScreen() && mainToolbar->GetSize().x > 0; });
+        RunEventLoopFor(200);
+    }
+
+    // The screen point in the middle of tool `id`. GTK has no hit test for
+    // tools, so the pointer sweeps along the toolbar once and the tools it
+    // enters tell where they are.
+    wxPoint ToolCentre(wxToolBar* toolbar, int id)
+    {
+        const auto [first, last] = ToolSpan(toolbar, id);
+        return ToolbarPoint(toolbar, (first + last) / 2);
+    }
+
+    // A point on the arrow of drop-down tool `id`: the arrow follows the
+    // tool's button, and entering it counts as leaving the tool.
+    wxPoint DropDownArrow(wxToolBar* toolbar, int id)
+    {
+        return ToolbarPoint(toolbar, ToolSpan(toolbar, id).second + 12);
+    }
+
+    void MoveMouseTo(const wxPoint& screen)
+    {
+        wxUIActionSimulator().MouseMove(screen);
+        RunEventLoopFor(150);
+    }
+
+    void ClickAt(const wxPoint& screen)
+    {
+        wxUIActionSimulator simulator;
+        simulator.MouseMove(screen);
+        RunEventLoopFor(100);
+        simulator.MouseClick();
+        RunEventLoopFor(150);
+    }
+
+    // Runs `step` from the event loop after `ms` milliseconds, so that it also
+    // runs inside the modal loop of a popup menu opened meanwhile.
+    static void After(int ms, std::function<void()> step)
+    {
+        auto* timer = new wxTimer;
+        timer->Bind(wxEVT_TIMER, [timer, step](wxTimerEvent&) {
+            step();
+            timer->Stop();
+            wxTheApp->CallAfter([timer] { delete timer; });
+        });
+        timer->StartOnce(ms);
+    }
+
+    wxString StatusText() const { return statusBar->GetStatusText(0); }
+
+private:
+    static wxPoint ToolbarPoint(wxToolBar* toolbar, int x)
+    {
+        return toolbar->ClientToScreen(wxPoint(x, toolbar->GetClientSize().y / 2));
+    }
+
+    // First and last x of tool `id` in the toolbar's client coordinates.
+    std::pair<int, int> ToolSpan(wxToolBar* toolbar, int id)
+    {
+        auto& spans = m_toolSpans[toolbar];
+        if (spans.empty())
+            spans = SweepTools(toolbar);
+        const auto found = spans.find(id);
+        EXPECT_NE(found, spans.end()) << "tool " << id << " not found on the toolbar";
+        return found == spans.end() ? std::make_pair(-100, -100) : found->second;
+    }
+
+    std::map<int, std::pair<int, int>> SweepTools(wxToolBar* toolbar)
+    {
+        // Stays bound: the fixture outlives the toolbar.
+        int& entered = m_enteredTool;
+        toolbar->Bind(wxEVT_TOOL_ENTER, [this](wxCommandEvent& event) {
+            m_enteredTool = event.GetInt();
+            event.Skip();
+        });
+        std::map<int, std::pair<int, int>> spans;
+        wxUIActionSimulator simulator;
+        const int y = toolbar->GetClientSize().y / 2;
+        for (int x = 2; x < toolbar->GetClientSize().x; x += 7) {
+            simulator.MouseMove(toolbar->ClientToScreen(wxPoint(x, y)));
+            wxTheApp->Yield(true);
+            if (entered == wxID_ANY)
+                continue;
+            auto span = spans.emplace(entered, std::make_pair(x, x)).first;
+            span->second.second = x;
+        }
+        // Leave the toolbar so that no tool counts as entered any more.
+        simulator.MouseMove(pane->ClientToScreen(wxPoint(pane->GetClientSize().x / 2, pane->GetClientSize().y / 2)));
+        RunEventLoopFor(100);
+        return spans;
+    }
+
+    std::map<wxToolBar*, std::map<int, std::pair<int, int>>> m_toolSpans;
+    int m_enteredTool = wxID_ANY;
+
+protected:
+
+    wxFrame* frame = nullptr;
+    TMyGiveHelpManager::ToolBar* mainToolbar = nullptr;
+    TMyGiveHelpManager::ToolBar* folderToolbar = nullptr;
+    wxStatusBar* statusBar = nullptr;
+    wxPanel* pane = nullptr;
+};
