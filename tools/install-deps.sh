@@ -12,3 +12,7 @@ if [ -n "$missing" ]; then
   apt-get update
   DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
 fi
+# The translation tests start the program in German.
+if ! locale -a | grep -qiE '^de_DE\.utf-?8$'; then
+  localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi
