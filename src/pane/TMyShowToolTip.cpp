@@ -5,6 +5,8 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 
+#include <utility>
+
 #include "app/TMyAppStrings.h"
 #include "platform/TMyTooltipPopup.h"
 
