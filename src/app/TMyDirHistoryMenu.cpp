@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/NMyCommonUtility.h"
 #include "app/TMyAppStrings.h"
 
 namespace {
@@ -154,4 +155,17 @@ void TMyDirHistoryMenu::SetHistory(const wxArrayString& history)
 wxArrayString TMyDirHistoryMenu::GetHistory() const
 {
     return m_impl->GetHistory();
+}
+
+TMyRegValues::ValueSet TMyDirHistoryMenu::HistoryValueSet()
+{
+    return TMyRegValues::ValueSet(
+        NMyCommonUtility::CreateClosure(&TMyDirHistoryMenu::FillHistory, static_cast<const TMyDirHistoryMenu*>(this)),
+        NMyCommonUtility::CreateClosure(&TMyDirHistoryMenu::SetHistory, this),
+        std::pair<wxString, wxArrayString>(GetAppStrings().ValDirNameSourceHistory, wxArrayString()));
+}
+
+void TMyDirHistoryMenu::FillHistory(wxArrayString& history) const
+{
+    history = GetHistory();
 }

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include "settings/TMyRegValues.h"
+
 // The drop-down menu of the source directory tool: the source directories
 // used before, most recent first, then a separator and an item for the
 // directory of the latest output file. Choosing an entry hands its directory
@@ -30,7 +32,13 @@ public:
     // The current directory (if any) followed by the listed ones, top down.
     wxArrayString GetHistory() const;
 
+    // The persistent history (`DirNameSourceHistory`, empty by default):
+    // reading it calls SetHistory, writing stores GetHistory.
+    TMyRegValues::ValueSet HistoryValueSet();
+
 private:
+    void FillHistory(wxArrayString& history) const;
+
     class Impl;
     std::unique_ptr<Impl> m_impl;
 };

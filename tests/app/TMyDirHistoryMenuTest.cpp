@@ -10,6 +10,9 @@
 #include "app/TMyAppStrings.h"
 #include "app/TMyDirHistoryMenu.h"
 #include "app/TMyGiveHelpManager.h"
+#include "platform/SettingsTestSupport.h"
+#include "platform/TMyRegKey.h"
+#include "settings/TMyRegValues.h"
 
 namespace {
 
@@ -170,6 +173,75 @@ TEST_F(DirHistoryMenuTest, LatestOutputItemFollowsTheOutputDirectory)
     EXPECT_EQ(LatestOutputItem(), menu.FindItemByPosition(menu.GetMenuItemCount() - 1))
         << "the fixed items stay at the end";
     EXPECT_TRUE(menu.FindItemByPosition(menu.GetMenuItemCount() - 2)->IsSeparator());
+}
+
+// The history kept in the settings file across two runs of the frame key.
+class DirHistorySettingsTest : public ::testing::Test {
+protected:
+    // One run: reads the stored history into a fresh menu whose current
+    // directory is `current` (as the source directory reader leaves it),
+    // lets `use` work on it, and writes the history back at the end.
+    static void Run(const wxString& current, const std::function<void(TMyDirHistoryMenu&)>& use)
+    {
+        TMyRegKey key(TMyRegKey::HKCU, GetAppStrings().RegKeyFormMain);
+        TMyDirHistoryMenu menu([](const wxString&) {});
+        menu.SetCurrentDir(current);
+        TMyRegValues values(key);
+        {
+            TMyRegValues::Initiator initiator(values);
+            initiator.Add(menu.HistoryValueSet());
+        }
+        use(menu);
+    }
+
+    static wxArrayString Stored()
+    {
+        TMyRegKey key(TMyRegKey::HKCU, GetAppStrings().RegKeyFormMain);
+        key.Create();
+        wxArrayString stored;
+        EXPECT_EQ(key.GetValueType(GetAppStrings().ValDirNameSourceHistory), TMyRegKey::TypeBinary);
+        EXPECT_TRUE(key.QueryValue(GetAppStrings().ValDirNameSourceHistory, stored));
+        key.Close();
+        return stored;
+    }
+
+    TMyScopedConfigHome home;
+};
+
+TEST_F(DirHistorySettingsTest, NothingStoredKeepsTheSourceDirectoryAndTheNextRunGetsTheHistoryBack)
+{
+    Run(Dir(9), [](TMyDirHistoryMenu& menu) {
+        EXPECT_EQ(menu.GetHistory(), List({Dir(9)}));
+        menu.SetCurrentDir(Dir(1));
+        menu.SetCurrentDir(Dir(2));
+    });
+    EXPECT_EQ(Stored(), List({Dir(2), Dir(1), Dir(9)}));
+
+    // The stored list wins over the source directory read before it.
+    Run(Dir(5), [](TMyDirHistoryMenu& menu) { EXPECT_EQ(menu.GetHistory(), List({Dir(2), Dir(1), Dir(9)})); });
+}
+
+TEST_F(DirHistorySettingsTest, StoredListOfThreeIsWrittenBackUnchanged)
+{
+    const wxArrayString three = List({"/a/", "/b & c/", "/d/"});
+    {
+        TMyRegKey key(TMyRegKey::HKCU, GetAppStrings().RegKeyFormMain);
+        key.Create();
+        key.SetValue(GetAppStrings().ValDirNameSourceHistory, three);
+        key.Close();
+    }
+    Run(Dir(5), [&three](TMyDirHistoryMenu& menu) {
+        EXPECT_EQ(menu.GetHistory(), three);
+        EXPECT_EQ(menu.FindItemByPosition(0)->GetItemLabelText(), "/b & c/");
+        EXPECT_EQ(menu.FindItemByPosition(1)->GetItemLabelText(), "/d/");
+    });
+    EXPECT_EQ(Stored(), three);
+}
+
+TEST_F(DirHistorySettingsTest, EmptyHistoryIsStoredAsAnEmptyList)
+{
+    Run("", [](TMyDirHistoryMenu& menu) { EXPECT_TRUE(menu.GetHistory().empty()); });
+    EXPECT_TRUE(Stored().empty());
 }
 
 // The menu as the drop-down of a tool in a frame with status help.
