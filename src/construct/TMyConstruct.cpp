@@ -55,8 +55,9 @@ std::vector<std::uint64_t> EmptiedLines(const ElementMap& elements, const std::s
     return {emptied.begin(), emptied.end()};
 }
 
-// One axis of the grid as seen by a split: the key index it cuts, the side the
-// first half hugs and the side the second half hugs, and the element's extent.
+// One axis of the grid as seen by a split: the key index it cuts, its leading
+// side (west or north) and trailing side (east or south), and an element's
+// trimmed extent along it.
 struct SplitAxis {
     KeyIndex index;
     TMySide leading;

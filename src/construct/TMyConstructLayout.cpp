@@ -103,11 +103,22 @@ void CopyBlock(const wxImage& from, const wxRect& source, wxImage& to, const wxP
         std::memcpy(out, in, size_t(destination.width) * 3);
 }
 
+// A picture of one colour. Filled row by row: the output picture can be
+// hundreds of megabytes, and a pixel-by-pixel fill is several times slower.
 wxImage Filled(const wxSize& size, const wxColour& colour)
 {
     wxImage image(size, false);
-    if (image.IsOk())
-        image.SetRGB(wxRect(size), colour.Red(), colour.Green(), colour.Blue());
+    if (!image.IsOk())
+        return image;
+    unsigned char* data = image.GetData();
+    const size_t stride = size_t(size.x) * 3;
+    for (size_t x = 0; x < stride; x += 3) {
+        data[x] = colour.Red();
+        data[x + 1] = colour.Green();
+        data[x + 2] = colour.Blue();
+    }
+    for (int y = 1; y < size.y; ++y)
+        std::memcpy(data + y * stride, data, stride);
     return image;
 }
 

@@ -102,14 +102,33 @@ TEST_F(SaveTest, TrimsCropTheFullResolutionPicture)
 
 TEST_F(SaveTest, NegativeTrimsAddBackgroundMargins)
 {
+    struct Case {
+        TMyTrims trims;
+        wxSize size;
+        wxPoint picture;
+    };
+    const Case cases[] = {
+        {{-10, 0, 0, -10}, {60, 50}, {10, 10}},
+        {{0, 0, 0, -15}, {65, 40}, {15, 0}},
+        {{-5, -7, -3, 0}, {57, 48}, {0, 5}},
+    };
     const wxColour background(1, 2, 3);
     SetColourOption(S().ValBackgroundColor, background);
-    Put(WritePattern(m_dir, "p.png", 50, 40, 9), {0, 0}, TMyAlignFlags(), TMyTrims(-5, 0, 0, -15));
-    const wxImage out = SaveAndLoad("out.png");
-    ASSERT_EQ(wxSize(65, 45), out.GetSize());
-    ExpectFilled(out, wxRect(0, 0, 15, 45), background, "west margin");
-    ExpectFilled(out, wxRect(0, 0, 65, 5), background, "north margin");
-    EXPECT_TRUE(SamePixels(PatternImage(50, 40, 9), out.GetSubImage(wxRect(15, 5, 50, 40))));
+    Put(WritePattern(m_dir, "p.png", 50, 40, 9), {0, 0});
+    for (const Case& c : cases) {
+        m_construct.SetAlignTrim({0, 0}, TMyAlignFlags(), c.trims);
+        const wxImage out = SaveAndLoad("out.png");
+        ASSERT_EQ(c.size, out.GetSize());
+        const wxRect picture(c.picture, wxSize(50, 40));
+        int wrong = 0;
+        for (int y = 0; y < c.size.y; ++y)
+            for (int x = 0; x < c.size.x; ++x) {
+                const wxColour expected =
+                    picture.Contains(x, y) ? PatternColour(x - picture.x, y - picture.y, 9) : background;
+                wrong += PixelAt(out, x, y) != expected;
+            }
+        EXPECT_EQ(0, wrong) << c.picture.x << "," << c.picture.y;
+    }
 }
 
 TEST_F(SaveTest, RotatedElementsAreWrittenTurnedAndTrimmedAsShown)
