@@ -1,7 +1,5 @@
 #pragma once
 
-#include <ostream>
-
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -13,7 +11,10 @@
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <ostream>
 #include <utility>
+#include <vector>
 
 #include "app/TMyGiveHelpManager.h"
 #include "support/GuiTestSupport.h"
@@ -51,6 +52,7 @@ protected:
 
     void TearDown() override
     {
+        m_steps.clear();
         BeforeDestroy();
         frame->Destroy();
         RunEventLoopFor(50);
@@ -99,19 +101,22 @@ protected:
     }
 
     // Runs `step` from the event loop after `ms` milliseconds, so that it also
-    // runs inside the modal loop of a popup menu opened meanwhile.
-    static void After(int ms, std::function<void()> step)
+    // runs inside the modal loop of a popup menu opened meanwhile. Steps that
+    // have not run when the test ends never run.
+    void After(int ms, std::function<void()> step)
     {
-        auto* timer = new wxTimer;
-        timer->Bind(wxEVT_TIMER, [timer, step](wxTimerEvent&) {
-            step();
-            timer->Stop();
-            wxTheApp->CallAfter([timer] { delete timer; });
-        });
+        auto& timer = m_steps.emplace_back(std::make_unique<wxTimer>());
+        timer->Bind(wxEVT_TIMER, [step](wxTimerEvent&) { step(); });
         timer->StartOnce(ms);
     }
 
     wxString StatusText() const { return statusBar->GetStatusText(0); }
+
+    wxFrame* frame = nullptr;
+    TMyGiveHelpManager::ToolBar* mainToolbar = nullptr;
+    TMyGiveHelpManager::ToolBar* folderToolbar = nullptr;
+    wxStatusBar* statusBar = nullptr;
+    wxPanel* pane = nullptr;
 
 private:
     static wxPoint ToolbarPoint(wxToolBar* toolbar, int x)
@@ -133,7 +138,6 @@ private:
     std::map<int, std::pair<int, int>> SweepTools(wxToolBar* toolbar)
     {
         // Stays bound: the fixture outlives the toolbar.
-        int& entered = m_enteredTool;
         toolbar->Bind(wxEVT_TOOL_ENTER, [this](wxCommandEvent& event) {
             m_enteredTool = event.GetInt();
             event.Skip();
@@ -144,9 +148,9 @@ private:
         for (int x = 2; x < toolbar->GetClientSize().x; x += 7) {
             simulator.MouseMove(toolbar->ClientToScreen(wxPoint(x, y)));
             wxTheApp->Yield(true);
-            if (entered == wxID_ANY)
+            if (m_enteredTool == wxID_ANY)
                 continue;
-            auto span = spans.emplace(entered, std::make_pair(x, x)).first;
+            auto span = spans.emplace(m_enteredTool, std::make_pair(x, x)).first;
             span->second.second = x;
         }
         // Leave the toolbar so that no tool counts as entered any more.
@@ -157,12 +161,5 @@ private:
 
     std::map<wxToolBar*, std::map<int, std::pair<int, int>>> m_toolSpans;
     int m_enteredTool = wxID_ANY;
-
-protected:
-
-    wxFrame* frame = nullptr;
-    TMyGiveHelpManager::ToolBar* mainToolbar = nullptr;
-    TMyGiveHelpManager::ToolBar* folderToolbar = nullptr;
-    wxStatusBar* statusBar = nullptr;
-    wxPanel* pane = nullptr;
+    std::vector<std::unique_ptr<wxTimer>> m_steps;
 };
