@@ -90,7 +90,7 @@ private:
     TMyWindowPlacement DefaultPlacement() const;
     void RegisterPlacement();
     void FillPlacement(TMyWindowPlacement& placement);
-    void ApplyStoredPlacement(const TMyWindowPlacement& stored);
+    void ApplyStoredPlacement(const TMyWindowPlacement& storedOrNone);
 
     wxDialog* m_dialog;
     TMyRegKey m_key;
@@ -125,13 +125,20 @@ TMyWindowPlacement TMyDialogImplBase::Impl::DefaultPlacement() const
     return placement;
 }
 
+// The registered default is a record of length 0, which the settings never
+// hold: it tells the reader that nothing is stored, and the dialog is then
+// centred with the size it has when the value is read. A derived dialog that
+// reads its own values after finishing its layout is thus centred with its
+// final size.
 void TMyDialogImplBase::Impl::RegisterPlacement()
 {
+    TMyWindowPlacement nothingStored;
+    nothingStored.length = 0;
     TMyRegValues::Initiator initiator(m_values);
     initiator.Add(TMyRegValues::ValueSet(
         NMyCommonUtility::CreateClosure(&Impl::FillPlacement, this),
         NMyCommonUtility::CreateClosure(&Impl::ApplyStoredPlacement, this),
-        std::pair<wxString, TMyWindowPlacement>(GetAppStrings().ValWindowPlacement, DefaultPlacement())));
+        std::pair<wxString, TMyWindowPlacement>(GetAppStrings().ValWindowPlacement, nothingStored)));
 }
 
 void TMyDialogImplBase::Impl::FillPlacement(TMyWindowPlacement& placement)
@@ -140,8 +147,9 @@ void TMyDialogImplBase::Impl::FillPlacement(TMyWindowPlacement& placement)
 }
 
 // Only the position is taken over: the size stays the one the layout fitted.
-void TMyDialogImplBase::Impl::ApplyStoredPlacement(const TMyWindowPlacement& stored)
+void TMyDialogImplBase::Impl::ApplyStoredPlacement(const TMyWindowPlacement& storedOrNone)
 {
+    const TMyWindowPlacement stored = storedOrNone.length ? storedOrNone : DefaultPlacement();
     TMyWindowPlacement placement = CurrentPlacement(*m_dialog);
     const TMyWindowPlacement::Rect& current = placement.normalPosition;
     const int width = current.right - current.left;
