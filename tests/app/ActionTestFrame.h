@@ -100,9 +100,21 @@ protected:
         RunEventLoopFor(150);
     }
 
-    // Runs `step` from the event loop after `ms` milliseconds, so that it also
-    // runs inside the modal loop of a popup menu opened meanwhile. Steps that
-    // have not run when the test ends never run.
+    // Runs the steps, each after its delay in milliseconds from the moment
+    // the next popup menu opens; they run inside the popup's modal loop.
+    // Steps that have not run when the test ends never run.
+    void WhenMenuOpens(std::vector<std::pair<int, std::function<void()>>> steps)
+    {
+        auto started = std::make_shared<bool>(false);
+        frame->Bind(wxEVT_MENU_OPEN, [this, steps, started](wxMenuEvent& event) {
+            event.Skip();
+            if (std::exchange(*started, true))
+                return;
+            for (const auto& [ms, step] : steps)
+                After(ms, step);
+        });
+    }
+
     void After(int ms, std::function<void()> step)
     {
         auto& timer = m_steps.emplace_back(std::make_unique<wxTimer>());

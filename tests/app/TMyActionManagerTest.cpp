@@ -295,8 +295,8 @@ TEST_F(ActionManagerTest, RightClickInThePaneOpensItsMenuAndChoosingAnItemRunsTh
         event.Skip();
     });
     // The disabled first item is skipped by the keyboard: Down lands on Redo.
-    After(300, [] { wxUIActionSimulator().Char(WXK_DOWN); });
-    After(500, [] { wxUIActionSimulator().Char(WXK_RETURN); });
+    WhenMenuOpens({{150, [] { wxUIActionSimulator().Char(WXK_DOWN); }},
+                   {350, [] { wxUIActionSimulator().Char(WXK_RETURN); }}});
     wxUIActionSimulator simulator;
     simulator.MouseMove(pane->ClientToScreen(wxPoint(50, 50)));
     RunEventLoopFor(100);

@@ -283,9 +283,9 @@ TEST_F(DirHistoryDropDownTest, ArrowShowsTheHistoryWithHelpAndChoosingAnEntryRep
 
     const wxPoint arrow = DropDownArrow(folderToolbar, sourceDir.GetTool()->GetId());
     wxString whileOpen;
-    After(400, [] { wxUIActionSimulator().Char(WXK_DOWN); });
-    After(700, [&] { whileOpen = StatusText(); });
-    After(800, [] { wxUIActionSimulator().Char(WXK_RETURN); });
+    WhenMenuOpens({{150, [] { wxUIActionSimulator().Char(WXK_DOWN); }},
+                   {450, [&] { whileOpen = StatusText(); }},
+                   {550, [] { wxUIActionSimulator().Char(WXK_RETURN); }}});
     ClickAt(arrow);
     EXPECT_TRUE(RunEventLoopUntil([this] { return !chosen.empty(); }, 3000));
 

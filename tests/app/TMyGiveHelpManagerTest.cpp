@@ -92,14 +92,14 @@ TEST_F(GiveHelpManagerTest, HighlightingAContextMenuItemShowsItsHelpAndClosingRe
 {
     ShowFrame();
     wxString whileOpen;
-    After(400, [] { wxUIActionSimulator().Char(WXK_DOWN); });
-    After(700, [&] { whileOpen = StatusText(); });
-    After(800, [] { wxUIActionSimulator().Char(WXK_ESCAPE); });
+    WhenMenuOpens({{150, [] { wxUIActionSimulator().Char(WXK_DOWN); }},
+                   {450, [&] { whileOpen = StatusText(); }},
+                   {550, [] { wxUIActionSimulator().Char(WXK_ESCAPE); }}});
     wxUIActionSimulator simulator;
     simulator.MouseMove(pane->ClientToScreen(wxPoint(60, 60)));
     RunEventLoopFor(100);
     simulator.MouseClick(wxMOUSE_BTN_RIGHT);
-    RunEventLoopFor(1200);
+    RunEventLoopUntil([&] { return !whileOpen.empty() && StatusText() == "previous text"; }, 3000);
 
     EXPECT_EQ(whileOpen, HelpOf(CmdUndo));
     EXPECT_EQ(StatusText(), "previous text");
