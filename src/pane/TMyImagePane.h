@@ -1,5 +1,6 @@
 #pragma once
 
+#include <wx/scrolwin.h>
 #include <wx/string.h>
 
 #include <cstdint>
@@ -10,28 +11,101 @@
 
 #include "construct/TMyConstructLayout.h"
 #include "construct/TMyElementKey.h"
+#include "pane/TMyCanvasOperation.h"
 
+class TMyDrawObjBase;
+class TMyImageData;
+class wxDialog;
 class wxWindow;
 
-// The pane that shows the construct on its canvas. This is the interface the
-// main frame uses; the canvas, construct and editing arrive with the pane
-// itself, until then the pane shows an empty construct.
+// The pane that shows the construct on a scrolled canvas at one of nine zoom
+// steps and lets the user select, drag and drop elements on it, with the
+// editing commands of the construct and its undo history.
+//
+// Destroy the pane before its parent window: the canvas is a child of that
+// window, and the pane's interactions are pushed onto it.
 class TMyImagePane {
 public:
     // The canvas is created as a child of `parent`. Callbacks, in this order:
-    // the selection changed, the construct's state changed (edit, undo, save),
-    // the zoom changed.
-    TMyImagePane(wxWindow* parent, std::function<void()> selectionChanged, std::function<void()> stateChanged,
+    // the selection changed; the view changed (after every layout update and
+    // after a save); the zoom step changed.
+    TMyImagePane(wxWindow* parent, std::function<void()> selectionChanged, std::function<void()> viewChanged,
                  std::function<void()> zoomChanged);
     ~TMyImagePane();
     TMyImagePane(const TMyImagePane&) = delete;
     TMyImagePane& operator=(const TMyImagePane&) = delete;
 
-    wxWindow* GetCanvas() const;
+    wxScrolledCanvas* GetCanvas() const;
 
+    // View.
+    void ZoomIn();
+    void ZoomOut();
+    // Reads every element again at the current zoom.
+    void RefreshView();
+    bool CanZoomIn() const;
+    bool CanZoomOut() const;
+    // The display zoom as a fraction (0.1 is 10 %).
+    double GetZoom() const;
+    bool IsGridShown() const;
+    void ShowGrid(bool show);
+    // Hides the selection frames (and the grid with them) while an operation
+    // dialog asks for it.
+    void SetSelectingFrameHidden(bool hide);
+
+    // Selection.
+    void SelectAll();
+    bool HasSelection() const;
+    // The selected elements, column first.
+    const std::set<TMyElementKey>& GetSelection() const;
+
+    // Accepts file drops on the canvas while a drag from the folder pane runs
+    // (always, with the DropFileAcceptFromOthers option on).
+    void EnableFileDrop(bool enable);
+    // Takes over the options that changed in the options dialog.
+    void ApplyOptions();
+    // Enters operation mode with the align/trim or split dialog (the canvas
+    // then belongs to that dialog's canvas operation), or leaves it with null.
+    void SetOperation(wxDialog* dialog);
+    // How SetOperation makes the canvas operation for a dialog; until one is
+    // set, operation mode has no canvas operation.
+    void SetOperationFactory(TMyOperationFactory factory);
+
+    // Editing. Every command that changes the construct records one history step.
+    void New();
+    void Undo();
+    void Redo();
+    // A quarter turn of every selected element, right (clockwise) or left.
+    void RotateSelected(bool right);
+    void EraseSelected();
+    // Writes the construct at full resolution to `path` (the format follows the
+    // extension); on success the construct is saved and titled `path`.
+    bool Save(const wxString& path);
+
+    // Align/trim and split dialogs, forwarded to the running canvas operation;
+    // without the matching operation there is nothing to act on.
+    TMyAlignTrimValues GetAlignTrimValues() const;
+    // Applies the values to the selected elements without recording a step.
+    void PreviewAlignTrim(const TMyAlignPair& align, const TMyTrimPair& trim);
+    // Records the previewed values (commit) or restores the elements.
+    void EndAlignTrim(bool commit);
+    wxSize GetSplitRange() const;
+    void PreviewSplit(bool verticalOn, bool horizontalOn, int verticalPosition, int horizontalPosition);
+    // Splits the selected columns and rows (commit) and records the step.
+    void EndSplit(bool commit);
+
+    // Queries.
     bool IsEmpty() const;
     // The construct equals the file last written (an empty construct always is).
     bool IsSaved() const;
+    bool CanUndo() const;
+    bool CanRedo() const;
+    // The element at `key`; the empty handle for an empty cell.
+    const TMyImageData& FindElement(const TMyElementKey& key) const;
+    // Output width of a column and output height of a row; 0 beyond the grid.
+    int GetColumnWidth(std::uint64_t column) const;
+    int GetRowHeight(std::uint64_t row) const;
+    // What the status line shows of the element at `key`; none for an empty cell.
+    std::optional<TMyElementGeometry> GetElementGeometry(const TMyElementKey& key) const;
     // The path the construct was last saved to; empty while it is untitled.
     const wxString& GetFileName() const;
     // The directory of the last output file, ending in a path separator.
@@ -39,23 +113,11 @@ public:
     // Stores `directory` with a trailing path separator, or empty when it
     // cannot be opened as a directory.
     void SetOutputDir(const wxString& directory);
-    // The display zoom as a fraction (0.1 is 10 %).
-    double GetZoom() const;
 
-    bool IsGridShown() const;
-    void ShowGrid(bool show);
-
-    // The selected elements, column first.
-    const std::set<TMyElementKey>& GetSelection() const;
-    // What the status line shows of the element at `key`; none for an empty cell.
-    std::optional<TMyElementGeometry> GetElementGeometry(const TMyElementKey& key) const;
-
-    // Takes over the options that changed in the options dialog.
-    void ApplyOptions();
-    // Accepts file drops on the canvas while a drag from the folder pane runs.
-    void EnableFileDrop(bool enable);
+    // The drawing object of a kind (TMyDrawObjKind); null when absent.
+    TMyDrawObjBase* FindDrawObj(int kind) const;
 
 private:
-    struct Impl;
+    class Impl;
     std::unique_ptr<Impl> m_impl;
 };

@@ -1,0 +1,44 @@
+#include "pane/TMyShowTooltip.h"
+
+#include <optional>
+
+#include "app/NMyCommonUtility.h"
+#include "construct/TMyConstruct.h"
+#include "construct/TMyConstructLayout.h"
+#include "pane/TMyShowToolTip.h"
+
+TMyShowTooltip::TMyShowTooltip(wxScrolledCanvas* canvas, const TMyConstruct& construct,
+                               const TMyConstructLayout& layout)
+    : m_canvas(canvas),
+      m_construct(construct),
+      m_layout(layout),
+      m_toolTip(std::make_unique<TMyShowToolTip>(
+          canvas, NMyCommonUtility::CreateClosure(&TMyShowTooltip::ProvideText, this)))
+{
+}
+
+TMyShowTooltip::~TMyShowTooltip() = default;
+
+void TMyShowTooltip::Draw(wxDC&) {}
+
+void TMyShowTooltip::ProvideText(const wxPoint& pos, wxRect& rect, wxString& text)
+{
+    const wxPoint point = ToDisplay(*m_canvas, pos);
+    const std::optional<TMyElementKey> cell = m_layout.CellAt(point);
+    if (!cell)
+        return;
+    const TMyImageData& element = m_construct.FindElement(*cell);
+    if (!element)
+        return;
+    const wxSize size(element.GetDisplayTrimmedWidth(), element.GetDisplayTrimmedHeight());
+    const wxRect image(TMyConstructLayout::PlaceInCell(m_layout.CellRect(*cell), size, element.GetAlign()), size);
+    if (!image.Contains(point))
+        return;
+    rect = ToClient(*m_canvas, image);
+    text = element.GetPath();
+}
+
+const TMyShowToolTip& TMyShowTooltip::GetToolTip() const
+{
+    return *m_toolTip;
+}

@@ -1,0 +1,253 @@
+#include "pane/PaneTestSupport.h"
+
+#include <wx/dcmemory.h>
+#include <wx/dnd.h>
+#include <wx/msgdlg.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+
+#include "app/TMyAppStrings.h"
+#include "image/TMyImageData.h"
+#include "pane/TMyDrawObjBase.h"
+#include "pane/TMyDropFile.h"
+#include "settings/TMyOptionStore.h"
+
+wxString WritePicture(const TMyTempDir& dir, const wxString& name, const wxSize& size, const wxColour& colour)
+{
+    wxImage image(size, false);
+    image.SetRGB(wxRect(size), colour.Red(), colour.Green(), colour.Blue());
+    const wxString path = dir.File(name);
+    EXPECT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_PNG)) << path;
+    return path;
+}
+
+bool SameColour(const wxImage& image, const wxPoint& at, const wxColour& colour)
+{
+    return image.GetRed(at.x, at.y) == colour.Red() && image.GetGreen(at.x, at.y) == colour.Green()
+        && image.GetBlue(at.x, at.y) == colour.Blue();
+}
+
+int TMyMessageCatcher::Enter(wxDialog* dialog)
+{
+    if (auto* box = wxDynamicCast(dialog, wxMessageDialog))
+        messages.push_back(box->GetMessage());
+    return wxID_OK;
+}
+
+void PaneGuiTest::SetUp()
+{
+    // Every test starts from the default options of a fresh user.
+    wxSetEnv("HOME", m_home.Path());
+    wxSetEnv("XDG_CONFIG_HOME", m_home.File(".config"));
+    ReleaseOptionStore();
+
+    m_frame = new wxFrame(nullptr, wxID_ANY, "pane", wxPoint(0, 0), wxSize(900, 700));
+    m_pane = std::make_unique<TMyImagePane>(
+        m_frame, [this] { ++m_selectionCalls; }, [this] { ++m_viewCalls; }, [this] { ++m_zoomCalls; });
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(Canvas(), 1, wxEXPAND);
+    m_frame->SetSizer(sizer);
+    m_frame->Show();
+    ASSERT_TRUE(RunEventLoopUntil([this] { return Canvas()->IsShownOnScreen(); }));
+    RunEventLoopFor(150);
+    m_events.Watch(Canvas());
+    Canvas()->SetFocus();
+    RunEventLoopFor(50);
+}
+
+void PaneGuiTest::TearDown()
+{
+    // Leave no button or modifier held for the next test.
+    m_sim.MouseUp();
+    m_sim.KeyUp(WXK_CONTROL);
+    m_sim.KeyUp(WXK_ALT);
+    RunEventLoopFor(30);
+    m_events.Watch(nullptr);
+    m_pane.reset();
+    m_frame->Destroy();
+    RunEventLoopFor(50);
+    ReleaseOptionStore();
+}
+
+wxString PaneGuiTest::Picture(const wxString& name, const wxColour& colour, const wxSize& size)
+{
+    return WritePicture(m_files, name, size, colour);
+}
+
+wxRect PaneGuiTest::UniformCell(std::uint64_t column, std::uint64_t row)
+{
+    return wxRect(50 + 100 * int(column), 50 + 60 * int(row), 100, 60);
+}
+
+wxPoint PaneGuiTest::Centre(const wxRect& rect)
+{
+    return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
+}
+
+bool PaneGuiTest::DropAt(const wxPoint& display, const wxArrayString& files)
+{
+    Pane().EnableFileDrop(true);
+    auto* drop = dynamic_cast<TMyDropFile*>(Pane().FindDrawObj(KindDropFile));
+    EXPECT_NE(drop, nullptr);
+    if (!drop)
+        return false;
+    const wxPoint client = Canvas()->CalcScrolledPosition(display);
+    // The toolkit drops only where the target accepted the drag.
+    if (drop->GetDropTarget()->OnDragOver(client.x, client.y, wxDragMove) == wxDragNone)
+        return false;
+    return drop->GetDropTarget()->OnDropFiles(client.x, client.y, files);
+}
+
+bool PaneGuiTest::DropAt(const wxPoint& display, const wxString& file)
+{
+    return DropAt(display, wxArrayString(1, &file));
+}
+
+void PaneGuiTest::Build(const std::vector<std::pair<TMyElementKey, wxString>>& elements)
+{
+    std::uint64_t columns = 0;
+    std::uint64_t rows = 0;
+    for (const auto& [key, path] : elements) {
+        ASSERT_TRUE(columns != 0 || key == TMyElementKey(0, 0));
+        ASSERT_LE(key.first, columns);
+        ASSERT_LE(key.second, rows);
+        // Inside the grid at the cell's centre; one past its end in the margin after it.
+        const wxRect cell = UniformCell(key.first, key.second);
+        const int x = key.first < columns ? Centre(cell).x : cell.x + 10;
+        const int y = key.second < rows ? Centre(cell).y : cell.y + 10;
+        ASSERT_TRUE(DropAt(wxPoint(x, y), path));
+        ASSERT_TRUE(Pane().FindElement(key)) << key.first << "," << key.second;
+        columns = std::max(columns, key.first + 1);
+        rows = std::max(rows, key.second + 1);
+    }
+}
+
+std::set<TMyElementKey> PaneGuiTest::ElementKeys() const
+{
+    std::set<TMyElementKey> keys;
+    for (std::uint64_t column = 0; column < 10; ++column)
+        for (std::uint64_t row = 0; row < 10; ++row)
+            if (m_pane->FindElement({column, row}))
+                keys.emplace(column, row);
+    return keys;
+}
+
+void PaneGuiTest::AwaitEvent(wxEventType type, const std::function<void()>& action)
+{
+    const int before = m_events.Count(type);
+    action();
+    ASSERT_TRUE(RunEventLoopUntil([&] { return m_events.Count(type) > before; }, 3000))
+        << "the canvas never received event " << type;
+    RunEventLoopFor(20);
+}
+
+void PaneGuiTest::MoveTo(const wxPoint& display)
+{
+    const wxPoint screen = Canvas()->ClientToScreen(Canvas()->CalcScrolledPosition(display));
+    if (wxGetMousePosition() == screen)
+        return;
+    AwaitEvent(wxEVT_MOTION, [&] { m_sim.MouseMove(screen); });
+}
+
+// A second press within the double-click time would reach the canvas as a
+// double click, not as a press.
+void PaneGuiTest::Press()
+{
+    const long wait = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC) + 50 - m_sincePress.Time();
+    if (wait > 0)
+        RunEventLoopFor(int(wait));
+    AwaitEvent(wxEVT_LEFT_DOWN, [&] { m_sim.MouseDown(); });
+    m_sincePress.Start();
+}
+
+void PaneGuiTest::Release()
+{
+    AwaitEvent(wxEVT_LEFT_UP, [&] { m_sim.MouseUp(); });
+}
+
+void PaneGuiTest::Click(const wxPoint& display)
+{
+    MoveTo(display);
+    Press();
+    Release();
+}
+
+void PaneGuiTest::RightPress()
+{
+    const long wait = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC) + 50 - m_sincePress.Time();
+    if (wait > 0)
+        RunEventLoopFor(int(wait));
+    AwaitEvent(wxEVT_RIGHT_DOWN, [&] { m_sim.MouseDown(wxMOUSE_BTN_RIGHT); });
+    m_sincePress.Start();
+}
+
+void PaneGuiTest::RightRelease()
+{
+    AwaitEvent(wxEVT_RIGHT_UP, [&] { m_sim.MouseUp(wxMOUSE_BTN_RIGHT); });
+}
+
+// Modifier state is read from the X server, which has it as soon as the
+// simulator returns.
+void PaneGuiTest::KeyDown(int key)
+{
+    m_sim.KeyDown(key);
+    RunEventLoopFor(50);
+    ASSERT_TRUE(wxGetKeyState(wxKeyCode(key)));
+}
+
+void PaneGuiTest::KeyUp(int key)
+{
+    m_sim.KeyUp(key);
+    RunEventLoopFor(50);
+    ASSERT_FALSE(wxGetKeyState(wxKeyCode(key)));
+}
+
+void PaneGuiTest::Escape()
+{
+    AwaitEvent(wxEVT_KEY_UP, [&] { m_sim.Char(WXK_ESCAPE); });
+}
+
+void PaneGuiTest::MoveInSteps(const wxPoint& from, const wxPoint& to, int steps)
+{
+    for (int i = 1; i <= steps; ++i)
+        MoveTo(from + wxPoint((to.x - from.x) * i / steps, (to.y - from.y) * i / steps));
+}
+
+wxSize PaneGuiTest::CanvasExtent()
+{
+    Canvas()->SetClientSize(1, 1);
+    const wxSize extent = Canvas()->GetVirtualSize();
+    m_frame->Layout();
+    return extent;
+}
+
+wxImage PaneGuiTest::RenderLayers()
+{
+    const wxSize size = Canvas()->GetVirtualSize();
+    wxBitmap bitmap(size);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(wxBrush(GetAppStrings().CanvasBackground));
+        dc.Clear();
+        for (int kind = KindShowImages; kind <= KindOperation; ++kind)
+            if (TMyDrawObjBase* object = Pane().FindDrawObj(kind))
+                object->Draw(dc);
+    }
+    return bitmap.ConvertToImage();
+}
+
+wxImage PaneGuiTest::CaptureCanvas()
+{
+    Canvas()->Refresh();
+    Canvas()->Update();
+    RunEventLoopFor(100);
+    const wxString file = m_files.File("screen.png");
+    const wxRect screen(Canvas()->ClientToScreen(wxPoint(0, 0)), Canvas()->GetClientSize());
+    const wxString command = wxString::Format("import -window root -crop %dx%d+%d+%d +repage png:%s", screen.width,
+                                              screen.height, screen.x, screen.y, file);
+    EXPECT_EQ(wxExecute(command, wxEXEC_SYNC), 0) << command;
+    return wxImage(file, wxBITMAP_TYPE_PNG);
+}

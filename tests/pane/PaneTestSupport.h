@@ -1,0 +1,127 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <wx/eventfilter.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/modalhook.h>
+#include <wx/stopwatch.h>
+#include <wx/uiaction.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "construct/TMyElementKey.h"
+#include "pane/TMyImagePane.h"
+#include "support/GuiTestSupport.h"
+#include "support/TestSupport.h"
+
+// Writes a PNG picture of one colour and returns its path.
+wxString WritePicture(const TMyTempDir& dir, const wxString& name, const wxSize& size, const wxColour& colour);
+
+// Counts the events of each type that reach one window, before any handler
+// of the window's chain sees them.
+class TMyWindowEventCounter : public wxEventFilter {
+public:
+    TMyWindowEventCounter() { wxEvtHandler::AddFilter(this); }
+    ~TMyWindowEventCounter() override { wxEvtHandler::RemoveFilter(this); }
+
+    void Watch(wxWindow* window) { m_window = window; }
+    int Count(wxEventType type) { return m_counts[type]; }
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (m_window && event.GetEventObject() == m_window)
+            ++m_counts[event.GetEventType()];
+        return Event_Skip;
+    }
+
+private:
+    wxWindow* m_window = nullptr;
+    std::map<wxEventType, int> m_counts;
+};
+
+// Answers every modal dialog with OK instead of showing it and keeps the
+// message of each message box.
+class TMyMessageCatcher : public wxModalDialogHook {
+public:
+    TMyMessageCatcher() { Register(); }
+    ~TMyMessageCatcher() override { Unregister(); }
+
+    std::vector<wxString> messages;
+
+protected:
+    int Enter(wxDialog* dialog) override;
+    void Exit(wxDialog*) override {}
+};
+
+// An image pane filling a frame at the screen's top left, with a user whose
+// options are the defaults, pictures made in a temporary directory, and the
+// real mouse and keyboard driven through the X server.
+class PaneGuiTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    TMyImagePane& Pane() { return *m_pane; }
+    wxScrolledCanvas* Canvas() { return m_pane->GetCanvas(); }
+
+    // Pictures of 1000 x 600 (100 x 60 on the canvas at the initial 10 %).
+    wxString Picture(const wxString& name, const wxColour& colour, const wxSize& size = wxSize(1000, 600));
+
+    // Display rectangle of cell (column, row) of a grid of 100 x 60 cells.
+    static wxRect UniformCell(std::uint64_t column, std::uint64_t row);
+    static wxPoint Centre(const wxRect& rect);
+
+    // Drops `files` at a display point through the canvas's drop target, as
+    // the toolkit does at the end of a file drag; enables file drops first.
+    bool DropAt(const wxPoint& display, const wxArrayString& files);
+    bool DropAt(const wxPoint& display, const wxString& file);
+    // Puts pictures into a grid of uniform cells, one drop per key, in the
+    // order given; each key must be inside the grid or one past its end.
+    void Build(const std::vector<std::pair<TMyElementKey, wxString>>& elements);
+    // Keys of every element of the construct.
+    std::set<TMyElementKey> ElementKeys() const;
+
+    // Real input. Positions are display points of the canvas.
+    void MoveTo(const wxPoint& display);
+    void Press();
+    void Release();
+    void Click(const wxPoint& display);
+    void RightPress();
+    void RightRelease();
+    void KeyDown(int key);
+    void KeyUp(int key);
+    void Escape();
+    // Moves in steps beyond the drag threshold, each step delivered.
+    void MoveInSteps(const wxPoint& from, const wxPoint& to, int steps = 4);
+
+    // The virtual size the pane gave the canvas (GetVirtualSize alone never
+    // reports less than the client size).
+    wxSize CanvasExtent();
+
+    // The canvas as its drawing objects paint it, in paint order, on the
+    // canvas background; display coordinates.
+    wxImage RenderLayers();
+    // The screen's pixels of the canvas's client area (what the canvas really painted).
+    wxImage CaptureCanvas();
+
+    TMyTempDir m_home;
+    TMyTempDir m_files;
+    wxFrame* m_frame = nullptr;
+    std::unique_ptr<TMyImagePane> m_pane;
+    int m_selectionCalls = 0;
+    int m_viewCalls = 0;
+    int m_zoomCalls = 0;
+    wxUIActionSimulator m_sim;
+    TMyWindowEventCounter m_events;
+    TMyMessageCatcher m_messages;
+
+private:
+    void AwaitEvent(wxEventType type, const std::function<void()>& action);
+    wxStopWatch m_sincePress;
+};
+
+bool SameColour(const wxImage& image, const wxPoint& at, const wxColour& colour);
