@@ -214,24 +214,6 @@ void ClickOpeningModal(wxWindow* window)
     sim.MouseClick();
 }
 
-// Runs the event loop until `done`, even when a modal dialog runs its own
-// loop inside this one meanwhile.
-bool RunEventLoopAcrossModal(const std::function<bool()>& done, int timeoutMs = 5000)
-{
-    wxGUIEventLoop loop;
-    wxTimer poll;
-    wxStopWatch watch;
-    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (done() || watch.Time() >= timeoutMs) {
-            poll.Stop();
-            loop.ScheduleExit();
-        }
-    });
-    poll.Start(10);
-    loop.Run();
-    return done();
-}
-
 // Answers the colour dialog the swatch opens, from a timer, since the dialog
 // runs its own modal loop: records the colour it was opened with, picks
 // `choice` (when given) and closes it with `answer`. The toolkit's modal

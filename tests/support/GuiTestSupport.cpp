@@ -20,6 +20,22 @@ bool RunEventLoopUntil(const std::function<bool()>& done, int timeoutMs)
     return done();
 }
 
+bool RunEventLoopAcrossModal(const std::function<bool()>& done, int timeoutMs)
+{
+    wxGUIEventLoop loop;
+    wxTimer poll;
+    wxStopWatch watch;
+    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (done() || watch.Time() >= timeoutMs) {
+            poll.Stop();
+            loop.ScheduleExit();
+        }
+    });
+    poll.Start(10);
+    loop.Run();
+    return done();
+}
+
 void RunEventLoopFor(int ms)
 {
     wxStopWatch watch;
