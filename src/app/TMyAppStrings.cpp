@@ -161,6 +161,7 @@ TMyAppStrings::TMyAppStrings(bool withDisplayResources)
       DefaultJpegQuality(90),
       DefaultPngCompressionLevel(9),
       SideLetters{L'N', L'E', L'S', L'W'},
+      SideNames{_("Top"), _("Right"), _("Bottom"), _("Left")},
       FolderHighlightBackground(SystemColour(withDisplayResources, wxSYS_COLOUR_ACTIVECAPTION)),
       FolderHighlightText(SystemColour(withDisplayResources, wxSYS_COLOUR_CAPTIONTEXT)),
       FolderErrorColour(*wxRED),

@@ -172,6 +172,9 @@ public:
 
     // S. Side letters N, E, S, W (also the four rotations)
     std::vector<wchar_t> SideLetters;
+    // Translated side names "Top", "Right", "Bottom", "Left" (north, east,
+    // south, west): the align/trim slider's label.
+    std::vector<wxString> SideNames;
 
     // T. Folder pane colours and sizes
     wxColour FolderHighlightBackground;

@@ -13,6 +13,7 @@
 #include "construct/TMyElementKey.h"
 
 class TMyConstruct;
+class TMyImageData;
 class wxDC;
 
 // The values the status line shows for one element.
@@ -80,6 +81,9 @@ public:
 
     // Draws the construct at display zoom on `dc` (GUI library only).
     void DrawDisplay(wxDC& dc, const TMyConstruct& construct) const;
+    // Draws one element's trimmed display image with its top-left at
+    // `placed`, as DrawDisplay draws each element (GUI library only).
+    static void DrawElement(wxDC& dc, const TMyImageData& element, const wxPoint& placed);
     // Composes the construct at full resolution on the BackgroundColor option
     // and writes it by the path's extension with the output format options.
     // False (and any existing file untouched) for an empty construct, an

@@ -39,18 +39,21 @@ void TMyConstructLayout::DrawDisplay(wxDC& dc, const TMyConstruct& construct) co
                      rows.back() - rows.front());
 
     for (const auto& [key, element] : construct.GetElements()) {
-        const wxImage& image = element.GetDisplayImage();
-        if (!image.IsOk() || element.GetWidth() <= 0 || element.GetHeight() <= 0)
-            continue;
         const wxSize size(element.GetDisplayTrimmedWidth(), element.GetDisplayTrimmedHeight());
-        const wxPoint placed = PlaceInCell(CellRect(key), size, element.GetAlign());
-        const VisibleBlock block = VisiblePart(image.GetSize(), DisplayTrims(element));
-        if (block.source.IsEmpty())
-            continue;
-        const wxBitmap bitmap(image);
-        wxMemoryDC source;
-        source.SelectObjectAsSource(bitmap);
-        dc.Blit(placed + block.offset, block.source.GetSize(), &source, block.source.GetPosition(), wxCOPY,
-                false);
+        DrawElement(dc, element, PlaceInCell(CellRect(key), size, element.GetAlign()));
     }
+}
+
+void TMyConstructLayout::DrawElement(wxDC& dc, const TMyImageData& element, const wxPoint& placed)
+{
+    const wxImage& image = element.GetDisplayImage();
+    if (!image.IsOk() || element.GetWidth() <= 0 || element.GetHeight() <= 0)
+        return;
+    const VisibleBlock block = VisiblePart(image.GetSize(), DisplayTrims(element));
+    if (block.source.IsEmpty())
+        return;
+    const wxBitmap bitmap(image);
+    wxMemoryDC source;
+    source.SelectObjectAsSource(bitmap);
+    dc.Blit(placed + block.offset, block.source.GetSize(), &source, block.source.GetPosition(), wxCOPY, false);
 }

@@ -1,0 +1,469 @@
+#include "operations/TMyAlignTrim.h"
+
+#include <wx/app.h>
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/evtloop.h>
+#include <wx/settings.h>
+#include <wx/slider.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
+#include <array>
+
+#include "app/NMyCommonUtility.h"
+#include "app/TMyAppStrings.h"
+#include "operations/TMyDialogAlignTrim.h"
+
+using NMyCommonUtility::CreateClosure;
+
+namespace {
+
+// One align check box. A mixed side shows the undetermined third state,
+// which only the program sets; a click makes the side determined.
+class TMyCheckBoxManager {
+public:
+    void Setup(wxCheckBox* checkBox, TMySide side, TMyCheckBoxManager* opposite, std::function<void()> onChange,
+               std::function<void(TMyCheckBoxManager*)> onFocus)
+    {
+        m_checkBox = checkBox;
+        m_side = side;
+        m_opposite = opposite;
+        m_onChange = std::move(onChange);
+        m_onFocus = std::move(onFocus);
+        Load(false, false);
+        m_checkBox->Bind(wxEVT_CHECKBOX, &TMyCheckBoxManager::OnClick, this);
+        m_checkBox->Bind(wxEVT_SET_FOCUS, &TMyCheckBoxManager::OnSetFocus, this);
+    }
+
+    void Unbind()
+    {
+        m_checkBox->Unbind(wxEVT_CHECKBOX, &TMyCheckBoxManager::OnClick, this);
+        m_checkBox->Unbind(wxEVT_SET_FOCUS, &TMyCheckBoxManager::OnSetFocus, this);
+    }
+
+    void Load(bool determined, bool value)
+    {
+        m_determined = determined;
+        m_value = value;
+        m_checkBox->Set3StateValue(!determined ? wxCHK_UNDETERMINED : value ? wxCHK_CHECKED : wxCHK_UNCHECKED);
+    }
+
+    TMySide GetSide() const { return m_side; }
+    bool IsDetermined() const { return m_determined; }
+    bool GetValue() const { return m_value; }
+
+private:
+    // The toolkit reports a click on the undetermined state as checked; the
+    // side becomes determined as unchecked first, a second click checks it.
+    void OnClick(wxCommandEvent&)
+    {
+        const bool checked = m_checkBox->Get3StateValue() == wxCHK_CHECKED;
+        if (m_determined && m_value == checked) {
+            return;
+        }
+        Load(true, m_determined && checked);
+        // An element cannot hug two opposite sides from this dialog.
+        if (m_value)
+            m_opposite->Load(true, false);
+        m_onChange();
+    }
+
+    void OnSetFocus(wxFocusEvent& event)
+    {
+        m_onFocus(this);
+        event.Skip();
+    }
+
+    wxCheckBox* m_checkBox = nullptr;
+    TMySide m_side = SideNorth;
+    TMyCheckBoxManager* m_opposite = nullptr;
+    bool m_determined = false;
+    bool m_value = false;
+    std::function<void()> m_onChange;
+    std::function<void(TMyCheckBoxManager*)> m_onFocus;
+};
+
+// One trim spin control. A mixed side shows no readable number; giving it
+// the keyboard focus sets that side to 0 for every selected element.
+class TMySpinCtrlManager {
+public:
+    void Setup(wxSpinCtrl* spin, TMySide side, std::function<void()> onChange,
+               std::function<void(TMySpinCtrlManager*)> onFocus)
+    {
+        m_spin = spin;
+        m_side = side;
+        m_onChange = std::move(onChange);
+        m_onFocus = std::move(onFocus);
+        Load(false, 0);
+        m_spin->Bind(wxEVT_SPINCTRL, &TMySpinCtrlManager::OnSpin, this);
+        m_spin->Bind(wxEVT_SET_FOCUS, &TMySpinCtrlManager::OnSetFocus, this);
+    }
+
+    void Unbind()
+    {
+        m_spin->Unbind(wxEVT_SPINCTRL, &TMySpinCtrlManager::OnSpin, this);
+        m_spin->Unbind(wxEVT_SET_FOCUS, &TMySpinCtrlManager::OnSetFocus, this);
+    }
+
+    // The control clamps the value to its range; the stored value is the one given.
+    void Load(bool determined, int value)
+    {
+        m_determined = determined;
+        m_value = value;
+        m_spin->SetValue(value);
+        const wxColour colour = determined ? wxNullColour : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+        m_spin->SetForegroundColour(colour);
+        m_spin->SetBackgroundColour(colour);
+        m_spin->Refresh();
+    }
+
+    // Takes the control's value, as the slider sets it.
+    void SetValueFromControl(int value)
+    {
+        m_spin->SetValue(value);
+        m_value = m_spin->GetValue();
+        m_onChange();
+    }
+
+    wxSpinCtrl* GetSpinCtrl() const { return m_spin; }
+    TMySide GetSide() const { return m_side; }
+    bool IsDetermined() const { return m_determined; }
+    int GetValue() const { return m_value; }
+
+private:
+    void OnSetFocus(wxFocusEvent& event)
+    {
+        if (m_determined) {
+            m_onFocus(this);
+        } else {
+            Load(true, 0);
+            m_onFocus(this);
+            m_onChange();
+        }
+        event.Skip();
+    }
+
+    void OnSpin(wxSpinEvent&)
+    {
+        const int value = m_spin->GetValue();
+        if (value == m_value)
+            return;
+        m_value = value;
+        m_onChange();
+    }
+
+    wxSpinCtrl* m_spin = nullptr;
+    TMySide m_side = SideNorth;
+    bool m_determined = false;
+    int m_value = 0;
+    std::function<void()> m_onChange;
+    std::function<void(TMySpinCtrlManager*)> m_onFocus;
+};
+
+// The slider under the cross of controls: it mirrors the trim control of the
+// side that last had the focus, while that side is determined.
+class TMySliderManager {
+public:
+    void Setup(wxStaticText* label, wxSlider* slider)
+    {
+        m_label = label;
+        m_slider = slider;
+        Detach();
+        m_slider->Bind(wxEVT_SLIDER, &TMySliderManager::OnSlider, this);
+    }
+
+    void Unbind() { m_slider->Unbind(wxEVT_SLIDER, &TMySliderManager::OnSlider, this); }
+
+    void Attach(TMySpinCtrlManager* spin)
+    {
+        if (spin->IsDetermined()) {
+            m_attached = spin;
+            m_label->SetLabel(GetAppStrings().SideNames[spin->GetSide()]);
+            Follow();
+            m_slider->Enable();
+        } else {
+            Detach();
+        }
+        wxGetTopLevelParent(m_slider)->Layout();
+    }
+
+    void Detach()
+    {
+        m_attached = nullptr;
+        m_label->SetLabel(wxEmptyString);
+        m_slider->SetRange(0, 0);
+        m_slider->SetValue(0);
+        m_slider->Disable();
+    }
+
+    // The attached control's range changes with the opposite side's trim;
+    // the slider keeps its range so that it never offers a value the
+    // control would refuse.
+    void Follow()
+    {
+        if (!m_attached)
+            return;
+        const wxSpinCtrl* spin = m_attached->GetSpinCtrl();
+        m_slider->SetRange(spin->GetMin(), spin->GetMax());
+        m_slider->SetValue(m_attached->GetValue());
+    }
+
+private:
+    void OnSlider(wxCommandEvent&)
+    {
+        if (m_attached)
+            m_attached->SetValueFromControl(m_slider->GetValue());
+    }
+
+    wxStaticText* m_label = nullptr;
+    wxSlider* m_slider = nullptr;
+    TMySpinCtrlManager* m_attached = nullptr;
+};
+
+wxButton* FindButton(wxWindow* dialog, wxWindowID id)
+{
+    return dynamic_cast<wxButton*>(dialog->FindWindow(id));
+}
+
+} // namespace
+
+class TMyAlignTrim::Impl {
+public:
+    Impl(ChangeCallback onChange, std::function<void(bool)> onHideSelectingFrame,
+         std::function<void(wxDialog*)> onDialog);
+    ~Impl();
+
+    void SetSizeLimit(int width, int height);
+    void SetAlign(const TMyAlignPair& align);
+    void SetTrim(const TMyTrimPair& trim);
+    bool Run();
+
+private:
+    void NotifyChange();
+    void AttachSliderToCheckBox(TMyCheckBoxManager* checkBox);
+    void AttachSliderToSpin(TMySpinCtrlManager* spin);
+    void UpdateTrimRanges();
+    void SendFocusNotification();
+
+    void OnReset(wxCommandEvent& event);
+    void OnHideFrameCheckBox(wxCommandEvent& event);
+    void OnCloseButton(wxCommandEvent& event);
+
+    ChangeCallback m_onChange;
+    std::function<void(bool)> m_onHideSelectingFrame;
+    TMyDialogAlignTrim m_dialog;
+    wxButton* m_okButton;
+    wxButton* m_cancelButton;
+    std::array<TMyCheckBoxManager, SideCount> m_checkBoxes;
+    std::array<TMySpinCtrlManager, SideCount> m_spins;
+    TMySliderManager m_slider;
+    int m_sizeLimitWidth = 0;
+    int m_sizeLimitHeight = 0;
+    std::function<void(wxDialog*)> m_onDialog;
+    wxGUIEventLoop m_loop;
+    bool m_running = false;
+};
+
+TMyAlignTrim::Impl::Impl(ChangeCallback onChange, std::function<void(bool)> onHideSelectingFrame,
+                         std::function<void(wxDialog*)> onDialog)
+    : m_onChange(std::move(onChange)),
+      m_onHideSelectingFrame(std::move(onHideSelectingFrame)),
+      m_dialog(wxTheApp->GetTopWindow(), wxID_ANY),
+      m_okButton(FindButton(&m_dialog, wxID_OK)),
+      m_cancelButton(FindButton(&m_dialog, wxID_CANCEL))
+{
+    TMyDialogAlignTrim& d = m_dialog;
+    const int lowerBound = GetAppStrings().TrimLowerBound;
+    for (wxSpinCtrl* spin : {d.SpinCtrlTrimNorth, d.SpinCtrlTrimEast, d.SpinCtrlTrimSouth, d.SpinCtrlTrimWest})
+        spin->SetRange(lowerBound, spin->GetMax());
+    m_slider.Setup(d.StaticTextTrim, d.SliderTrim);
+
+    m_onDialog = std::move(onDialog);
+    m_onDialog(&m_dialog);
+
+    const auto notify = CreateClosure(&Impl::NotifyChange, this);
+    const auto onCheckBoxFocus = CreateClosure(&Impl::AttachSliderToCheckBox, this);
+    const auto onSpinFocus = CreateClosure(&Impl::AttachSliderToSpin, this);
+    wxCheckBox* const checkBoxes[] = {d.CheckBoxAlignNorth, d.CheckBoxAlignEast, d.CheckBoxAlignSouth,
+                                      d.CheckBoxAlignWest};
+    wxSpinCtrl* const spins[] = {d.SpinCtrlTrimNorth, d.SpinCtrlTrimEast, d.SpinCtrlTrimSouth, d.SpinCtrlTrimWest};
+    for (size_t side = 0; side < SideCount; ++side) {
+        TMyCheckBoxManager* opposite = &m_checkBoxes[(side + 2) % SideCount];
+        m_checkBoxes[side].Setup(checkBoxes[side], TMySide(side), opposite, notify, onCheckBoxFocus);
+    }
+    for (size_t side = 0; side < SideCount; ++side)
+        m_spins[side].Setup(spins[side], TMySide(side), notify, onSpinFocus);
+
+    d.BitmapButtonAlignTrimReset->Bind(wxEVT_BUTTON, &Impl::OnReset, this);
+    d.CheckBoxHideSelectingFrame->Bind(wxEVT_CHECKBOX, &Impl::OnHideFrameCheckBox, this);
+    for (wxButton* button : {m_okButton, m_cancelButton}) {
+        if (button)
+            button->Bind(wxEVT_BUTTON, &Impl::OnCloseButton, this);
+    }
+}
+
+// The canvas operation goes first (it may still end a connection to a trim
+// control), then the handlers, so that the dialog's destruction reaches no
+// manager.
+TMyAlignTrim::Impl::~Impl()
+{
+    m_onDialog(nullptr);
+    for (TMySpinCtrlManager& spin : m_spins)
+        spin.Unbind();
+    for (TMyCheckBoxManager& checkBox : m_checkBoxes)
+        checkBox.Unbind();
+    m_slider.Unbind();
+}
+
+void TMyAlignTrim::Impl::SetSizeLimit(int width, int height)
+{
+    m_sizeLimitWidth = width;
+    m_sizeLimitHeight = height;
+}
+
+void TMyAlignTrim::Impl::SetAlign(const TMyAlignPair& align)
+{
+    for (TMyCheckBoxManager& checkBox : m_checkBoxes)
+        checkBox.Load(align.first[checkBox.GetSide()], align.second[checkBox.GetSide()]);
+}
+
+void TMyAlignTrim::Impl::SetTrim(const TMyTrimPair& trim)
+{
+    for (TMySpinCtrlManager& spin : m_spins) {
+        const bool across = spin.GetSide() == SideEast || spin.GetSide() == SideWest;
+        wxSpinCtrl* control = spin.GetSpinCtrl();
+        control->SetRange(control->GetMin(), (across ? m_sizeLimitWidth : m_sizeLimitHeight) - 1);
+    }
+    for (TMySpinCtrlManager& spin : m_spins)
+        spin.Load(trim.first[spin.GetSide()], trim.second[spin.GetSide()]);
+    UpdateTrimRanges();
+}
+
+bool TMyAlignTrim::Impl::Run()
+{
+    const wxCheckBox* hide = m_dialog.CheckBoxHideSelectingFrame;
+    if (hide->IsChecked())
+        m_onHideSelectingFrame(true);
+    SendFocusNotification();
+    m_dialog.Show();
+    m_dialog.SetReturnCode(wxID_CANCEL);
+    m_running = true;
+    m_loop.Run();
+    m_running = false;
+    const bool ok = m_dialog.GetReturnCode() == wxID_OK;
+    if (hide->IsChecked())
+        m_onHideSelectingFrame(false);
+    return ok;
+}
+
+// The control focused when the dialog appeared got its focus event before
+// the managers were bound; this one lets its manager react.
+void TMyAlignTrim::Impl::SendFocusNotification()
+{
+    wxWindow* focus = wxWindow::FindFocus();
+    if (!focus || wxGetTopLevelParent(focus) != &m_dialog)
+        return;
+    wxFocusEvent event(wxEVT_SET_FOCUS, focus->GetId());
+    event.SetEventObject(focus);
+    focus->GetEventHandler()->ProcessEvent(event);
+}
+
+void TMyAlignTrim::Impl::NotifyChange()
+{
+    TMyAlignPair align;
+    TMyTrimPair trim;
+    for (const TMyCheckBoxManager& checkBox : m_checkBoxes) {
+        align.first[checkBox.GetSide()] = checkBox.IsDetermined();
+        align.second[checkBox.GetSide()] = checkBox.GetValue();
+    }
+    for (const TMySpinCtrlManager& spin : m_spins) {
+        trim.first[spin.GetSide()] = spin.IsDetermined();
+        trim.second[spin.GetSide()] = spin.GetValue();
+    }
+    m_onChange(align, trim);
+    UpdateTrimRanges();
+    m_slider.Follow();
+}
+
+void TMyAlignTrim::Impl::AttachSliderToCheckBox(TMyCheckBoxManager* checkBox)
+{
+    m_slider.Attach(&m_spins[checkBox->GetSide()]);
+}
+
+void TMyAlignTrim::Impl::AttachSliderToSpin(TMySpinCtrlManager* spin)
+{
+    m_slider.Attach(spin);
+}
+
+// A pair of opposite positive trims never removes the last pixel row or
+// column of the smallest selected picture; blank margins (negative trims)
+// do not widen the other side's range.
+void TMyAlignTrim::Impl::UpdateTrimRanges()
+{
+    const auto kept = [this](TMySide side) { return std::max(m_spins[side].GetSpinCtrl()->GetValue(), 0); };
+    const auto setMaximum = [this](TMySide side, int maximum) {
+        wxSpinCtrl* control = m_spins[side].GetSpinCtrl();
+        control->SetRange(control->GetMin(), maximum);
+    };
+    setMaximum(SideNorth, (m_sizeLimitHeight - 1) - kept(SideSouth));
+    setMaximum(SideEast, (m_sizeLimitWidth - 1) - kept(SideWest));
+    setMaximum(SideSouth, (m_sizeLimitHeight - 1) - kept(SideNorth));
+    setMaximum(SideWest, (m_sizeLimitWidth - 1) - kept(SideEast));
+}
+
+void TMyAlignTrim::Impl::OnReset(wxCommandEvent&)
+{
+    for (TMyCheckBoxManager& checkBox : m_checkBoxes)
+        checkBox.Load(true, false);
+    for (TMySpinCtrlManager& spin : m_spins)
+        spin.Load(true, 0);
+    m_dialog.Refresh();
+    NotifyChange();
+}
+
+void TMyAlignTrim::Impl::OnHideFrameCheckBox(wxCommandEvent& event)
+{
+    m_onHideSelectingFrame(event.IsChecked());
+}
+
+// OK and Cancel alike: the final values are reported once more, and the
+// dialog stays on screen until the controller goes.
+void TMyAlignTrim::Impl::OnCloseButton(wxCommandEvent& event)
+{
+    NotifyChange();
+    m_dialog.SetReturnCode(event.GetId());
+    // A nested loop (a message box) may be running inside the private one.
+    if (m_running)
+        m_loop.ScheduleExit(0);
+}
+
+TMyAlignTrim::TMyAlignTrim(ChangeCallback onChange, std::function<void(bool)> onHideSelectingFrame,
+                           std::function<void(wxDialog*)> onDialog)
+    : m_impl(std::make_unique<Impl>(std::move(onChange), std::move(onHideSelectingFrame), std::move(onDialog)))
+{
+}
+
+TMyAlignTrim::~TMyAlignTrim() = default;
+
+void TMyAlignTrim::SetSizeLimit(int width, int height)
+{
+    m_impl->SetSizeLimit(width, height);
+}
+
+void TMyAlignTrim::SetAlign(const TMyAlignPair& align)
+{
+    m_impl->SetAlign(align);
+}
+
+void TMyAlignTrim::SetTrim(const TMyTrimPair& trim)
+{
+    m_impl->SetTrim(trim);
+}
+
+bool TMyAlignTrim::Run()
+{
+    return m_impl->Run();
+}

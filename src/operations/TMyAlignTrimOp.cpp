@@ -1,0 +1,445 @@
+#include "operations/TMyAlignTrimOp.h"
+
+#include <wx/dc.h>
+#include <wx/spinctrl.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <optional>
+
+#include "app/TMyAppStrings.h"
+#include "app/TMyAppUtility.h"
+#include "construct/TMyConstruct.h"
+#include "construct/TMyConstructLayout.h"
+#include "image/TMyImageData.h"
+#include "operations/TMyConnectSpinCtrl.h"
+#include "operations/TMyDialogAlignTrim.h"
+#include "pane/TMyMouseEventsManager.h"
+#include "settings/TMyOptionStore.h"
+
+namespace {
+
+struct SavedValues {
+    TMyElementKey key;
+    TMyAlignFlags align;
+    TMyTrims trims;
+};
+
+// The selected element under the pointer, copied so that a drag can change
+// its trims without touching the construct.
+struct HoverCopy {
+    TMyElementKey key;
+    TMyImageData element;
+    wxRect start;
+    TMyTrims startTrims;
+    wxRect current;
+};
+
+TMySide SideIndex(TMyRectSide side)
+{
+    return TMySide(side - RectSideNorth);
+}
+
+// Where the element shows on the canvas: placed in its cell by its align
+// flags, at its trimmed display size.
+wxRect DisplayRect(const TMyConstructLayout& layout, const TMyElementKey& key, const TMyImageData& element)
+{
+    const wxSize size(element.GetDisplayTrimmedWidth(), element.GetDisplayTrimmedHeight());
+    return wxRect(TMyConstructLayout::PlaceInCell(layout.CellRect(key), size, element.GetAlign()), size);
+}
+
+// Per side: determined when every element has the same value there.
+template <class Value>
+void MarkDetermined(TMyAlignFlags& determined, const Value& first, const Value& other)
+{
+    for (size_t side = 0; side < SideCount; ++side)
+        determined[side] = determined[side] && first[side] == other[side];
+}
+
+} // namespace
+
+class TMyAlignTrimOp::Impl : public TMyMouseEventsManager<TMyRectSide> {
+public:
+    Impl(const TMyOperationContext& context, TMyDialogAlignTrim* dialog);
+    ~Impl() override;
+
+    TMyAlignTrimValues GetValues() const;
+    void Apply(const TMyAlignPair& align, const TMyTrimPair& trim);
+    void Restore();
+    void Draw(wxDC& dc);
+    void ZoomChanged();
+
+private:
+    TMyRectSide HitTest(const wxPoint& pos) override;
+    void Click(TMyRectSide side) override;
+    void BeginDrag(TMyRectSide side, const wxPoint& pressPos) override;
+    void Drag(TMyRectSide side, const wxPoint& pos) override;
+    void EndDrag(TMyRectSide side, const wxPoint& pos) override;
+    void CancelDrag(TMyRectSide side) override;
+
+    void OnMotion(wxMouseEvent& event);
+    void OnEnterWindow(wxMouseEvent& event);
+    void OnLeaveWindow(wxMouseEvent& event);
+    void OnRightUp(wxMouseEvent& event);
+
+    void UpdateHover(const wxPoint& point);
+    TMyRectSide SideAt(const wxRect& rect, const wxPoint& point) const;
+    void ShowSideCursor(TMyRectSide side);
+    void MakeCopy(const TMyElementKey& key);
+    void DropCopy();
+    wxSpinCtrl* SpinOf(TMyRectSide side) const;
+    // A trim control whose value differs among the selected elements carries
+    // its own background colour.
+    bool IsMixed(TMyRectSide side) const { return SpinOf(side)->UseBgCol(); }
+    wxPoint PointerClient() const { return m_canvas->ScreenToClient(wxGetMousePosition()); }
+
+    wxScrolledCanvas* m_canvas;
+    const TMyConstruct& m_construct;
+    const TMyConstructLayout& m_layout;
+    const std::set<TMyElementKey>& m_selection;
+    TMyDialogAlignTrim* m_dialog;
+    std::function<void(const TMyElementKey&, const TMyAlignFlags&, const TMyTrims&)> m_apply;
+    std::optional<HoverCopy> m_copy;
+    std::unique_ptr<TMyConnectSpinCtrl<true>> m_connection;
+    bool m_inside = false;
+    std::vector<SavedValues> m_saved;
+    TMyRectSide m_hovered = RectSideNone;
+};
+
+TMyAlignTrimOp::Impl::Impl(const TMyOperationContext& context, TMyDialogAlignTrim* dialog)
+    : TMyMouseEventsManager<TMyRectSide>(context.canvas),
+      m_canvas(context.canvas),
+      m_construct(context.construct),
+      m_layout(context.layout),
+      m_selection(context.selection),
+      m_dialog(dialog),
+      m_apply(context.applyAlignTrim)
+{
+    for (const TMyElementKey& key : m_selection) {
+        if (const TMyImageData& element = m_construct.FindElement(key))
+            m_saved.push_back({key, element.GetAlign(), element.GetTrim()});
+    }
+    // Bound after the manager's handlers, so they see each event first.
+    Bind(wxEVT_MOTION, &Impl::OnMotion, this);
+    Bind(wxEVT_ENTER_WINDOW, &Impl::OnEnterWindow, this);
+    Bind(wxEVT_LEAVE_WINDOW, &Impl::OnLeaveWindow, this);
+    Bind(wxEVT_RIGHT_UP, &Impl::OnRightUp, this);
+}
+
+TMyAlignTrimOp::Impl::~Impl()
+{
+    m_connection.reset();
+    m_canvas->SetCursor(wxNullCursor);
+}
+
+TMyAlignTrimValues TMyAlignTrimOp::Impl::GetValues() const
+{
+    TMyAlignTrimValues values{wxSize(0, 0), {}, {}};
+    if (m_saved.empty())
+        return values;
+    values.align.first = TMyAlignFlags(true, true, true, true);
+    values.trim.first = TMyAlignFlags(true, true, true, true);
+    const TMyImageData& first = m_construct.FindElement(m_saved.front().key);
+    int minWidth = INT_MAX;
+    int minHeight = INT_MAX;
+    TMyTrims minKept(INT_MAX, INT_MAX, INT_MAX, INT_MAX);
+    for (const SavedValues& saved : m_saved) {
+        const TMyImageData& element = m_construct.FindElement(saved.key);
+        const int width = element.GetWidth();
+        const int height = element.GetHeight();
+        const TMyTrims& trims = element.GetTrim();
+        minWidth = std::min(minWidth, width);
+        minHeight = std::min(minHeight, height);
+        const int kept[SideCount] = {height - trims.North(), width - trims.East(), height - trims.South(),
+                                     width - trims.West()};
+        for (size_t side = 0; side < SideCount; ++side)
+            minKept[side] = std::min(minKept[side], kept[side]);
+        MarkDetermined(values.align.first, first.GetAlign(), element.GetAlign());
+        MarkDetermined(values.trim.first, first.GetTrim(), trims);
+    }
+    values.sizeLimit = wxSize(minWidth, minHeight);
+    for (size_t side = 0; side < SideCount; ++side) {
+        values.align.second[side] = values.align.first[side] && first.GetAlign()[side];
+        // For a mixed side: what the most-trimmed element still keeps bounds
+        // the opposite side's range, so no element is cut to nothing.
+        const int limit = side == SideNorth || side == SideSouth ? minHeight : minWidth;
+        values.trim.second[side] = limit - minKept[side];
+    }
+    return values;
+}
+
+void TMyAlignTrimOp::Impl::Apply(const TMyAlignPair& align, const TMyTrimPair& trim)
+{
+    for (const SavedValues& saved : m_saved) {
+        const TMyImageData& element = m_construct.FindElement(saved.key);
+        if (!element)
+            continue;
+        TMyAlignFlags flags = element.GetAlign();
+        TMyTrims trims = element.GetTrim();
+        for (size_t side = 0; side < SideCount; ++side) {
+            if (align.first[side])
+                flags[side] = align.second[side];
+            if (trim.first[side])
+                trims[side] = trim.second[side];
+        }
+        m_apply(saved.key, flags, trims);
+    }
+}
+
+void TMyAlignTrimOp::Impl::Restore()
+{
+    for (const SavedValues& saved : m_saved)
+        m_apply(saved.key, saved.align, saved.trims);
+}
+
+void TMyAlignTrimOp::Impl::Draw(wxDC& dc)
+{
+    const TMyAppStrings& strings = GetAppStrings();
+    if (m_inside) {
+        TMyDrawStyleScope hatch(dc, strings.StyleAlignTrimHatch);
+        const wxSize size = m_canvas->GetVirtualSize();
+        dc.DrawRectangle(0, 0, size.x, size.y);
+    }
+    if (!m_copy)
+        return;
+    // Margins of negative trims show in the output's background colour.
+    const wxColour background = GetOptionStore().BackgroundColor();
+    {
+        TMyDrawStyleScope fill(dc, TMyDrawStyle{wxPen(background), wxBrush(background), wxCOPY});
+        dc.DrawRectangle(m_copy->current);
+    }
+    TMyConstructLayout::DrawElement(dc, m_copy->element, m_copy->current.GetTopLeft());
+    TMyDrawStyleScope frame(dc, strings.StyleAlignTrimFrame);
+    dc.DrawRectangle(frame.StrokeRect(m_copy->current));
+}
+
+void TMyAlignTrimOp::Impl::ZoomChanged()
+{
+    const std::optional<TMyElementKey> key = m_copy ? std::optional<TMyElementKey>(m_copy->key) : std::nullopt;
+    m_copy.reset();
+    if (!m_connection || !key) {
+        UpdateHover(ToDisplay(*m_canvas, PointerClient()));
+        return;
+    }
+    // A press or drag goes on at the new scale from the pointer's place.
+    MakeCopy(*key);
+    if (m_copy && GetState() == Dragging)
+        Drag(GetIndex(), PointerClient());
+}
+
+TMyRectSide TMyAlignTrimOp::Impl::HitTest(const wxPoint&)
+{
+    // Asked again at the release of a press: the press's connection stays.
+    if (m_hovered == RectSideNone || GetState() != Idle)
+        return m_hovered;
+    m_connection.reset();
+    m_connection = std::make_unique<TMyConnectSpinCtrl<true>>(SpinOf(m_hovered), m_canvas,
+                                                             GetAppStrings().StyleAlignTrimFrame.pen.GetColour());
+    return m_hovered;
+}
+
+void TMyAlignTrimOp::Impl::Click(TMyRectSide)
+{
+    m_connection.reset();
+}
+
+void TMyAlignTrimOp::Impl::BeginDrag(TMyRectSide, const wxPoint&) {}
+
+void TMyAlignTrimOp::Impl::Drag(TMyRectSide side, const wxPoint& pos)
+{
+    if (!m_copy || !m_connection)
+        return;
+    const wxPoint p = ToDisplay(*m_canvas, pos);
+    RefreshDisplayRect(*m_canvas, m_copy->current);
+    TMyImageData& element = m_copy->element;
+    const wxRect& o = m_copy->start;
+    const double scale = double(element.GetDisplayWidth()) / element.GetWidth();
+    double moved = 0;
+    switch (side) {
+    case RectSideNorth: moved = (p.y - o.y) / scale; break;
+    case RectSideEast: moved = ((o.x + o.width - 1) - p.x) / scale; break;
+    case RectSideSouth: moved = ((o.y + o.height - 1) - p.y) / scale; break;
+    case RectSideWest: moved = (p.x - o.x) / scale; break;
+    case RectSideNone: return;
+    }
+    wxSpinCtrl* spin = SpinOf(side);
+    spin->SetValue(m_connection->GetStartValue() + int(moved));
+    spin->SetSelection(-1, -1);
+
+    TMyTrims trims = element.GetTrim();
+    trims[SideIndex(side)] = spin->GetValue();
+    element.SetAlignTrim(element.GetAlign(), trims);
+    // The opposite edge stays under the user's hand.
+    wxRect& current = m_copy->current;
+    const wxSize size(element.GetDisplayTrimmedWidth(), element.GetDisplayTrimmedHeight());
+    if (side == RectSideNorth)
+        current.y += current.height - size.y;
+    if (side == RectSideWest)
+        current.x += current.width - size.x;
+    current.SetSize(size);
+    RefreshDisplayRect(*m_canvas, current);
+}
+
+void TMyAlignTrimOp::Impl::EndDrag(TMyRectSide, const wxPoint& pos)
+{
+    DropCopy();
+    m_connection.reset();
+    UpdateHover(ToDisplay(*m_canvas, pos));
+}
+
+void TMyAlignTrimOp::Impl::CancelDrag(TMyRectSide)
+{
+    if (m_copy) {
+        RefreshDisplayRect(*m_canvas, m_copy->current);
+        m_copy->element.SetAlignTrim(m_copy->element.GetAlign(), m_copy->startTrims);
+        m_copy->current = m_copy->start;
+        RefreshDisplayRect(*m_canvas, m_copy->current);
+    }
+    if (m_connection)
+        m_connection->Cancel();
+    if (!m_inside)
+        DropCopy();
+    m_connection.reset();
+    UpdateHover(ToDisplay(*m_canvas, PointerClient()));
+}
+
+void TMyAlignTrimOp::Impl::OnMotion(wxMouseEvent& event)
+{
+    UpdateHover(ToDisplay(*m_canvas, event.GetPosition()));
+    event.Skip();
+}
+
+void TMyAlignTrimOp::Impl::OnEnterWindow(wxMouseEvent& event)
+{
+    m_inside = true;
+    m_canvas->Refresh();
+    event.Skip();
+}
+
+void TMyAlignTrimOp::Impl::OnLeaveWindow(wxMouseEvent& event)
+{
+    m_inside = false;
+    if (!m_connection)
+        m_copy.reset();
+    m_canvas->Refresh();
+    m_canvas->SetCursor(wxNullCursor);
+    event.Skip();
+}
+
+void TMyAlignTrimOp::Impl::OnRightUp(wxMouseEvent& event)
+{
+    m_hovered = RectSideNone;
+    event.Skip();
+}
+
+void TMyAlignTrimOp::Impl::UpdateHover(const wxPoint& point)
+{
+    if (m_connection)
+        return;
+    m_hovered = RectSideNone;
+    const wxSize threshold = GetDragThreshold();
+    if (!m_copy || !wxRect(m_copy->current).Inflate(threshold.x, threshold.y).Contains(point)) {
+        DropCopy();
+        const std::optional<TMyElementKey> cell = m_layout.CellAt(point);
+        if (cell && m_selection.count(*cell)) {
+            const TMyImageData& element = m_construct.FindElement(*cell);
+            if (element && DisplayRect(m_layout, *cell, element).Contains(point))
+                MakeCopy(*cell);
+        }
+    }
+    if (!m_copy) {
+        m_canvas->SetCursor(wxNullCursor);
+        return;
+    }
+    ShowSideCursor(SideAt(m_copy->current, point));
+}
+
+TMyRectSide TMyAlignTrimOp::Impl::SideAt(const wxRect& rect, const wxPoint& point) const
+{
+    const wxSize threshold = GetDragThreshold();
+    if (std::abs(point.x - (rect.x + rect.width - 1)) < threshold.x)
+        return RectSideEast;
+    if (std::abs(point.x - rect.x) < threshold.x)
+        return RectSideWest;
+    if (std::abs(point.y - rect.y) < threshold.y)
+        return RectSideNorth;
+    if (std::abs(point.y - (rect.y + rect.height - 1)) < threshold.y)
+        return RectSideSouth;
+    return RectSideNone;
+}
+
+void TMyAlignTrimOp::Impl::ShowSideCursor(TMyRectSide side)
+{
+    const TMyAppStrings& strings = GetAppStrings();
+    if (side == RectSideNone)
+        m_canvas->SetCursor(wxNullCursor);
+    else if (IsMixed(side))
+        m_canvas->SetCursor(strings.CursorProhibited);
+    else {
+        const bool across = side == RectSideEast || side == RectSideWest;
+        m_canvas->SetCursor(across ? strings.CursorSizeWE : strings.CursorSizeNS);
+        m_hovered = side;
+    }
+}
+
+void TMyAlignTrimOp::Impl::MakeCopy(const TMyElementKey& key)
+{
+    const TMyImageData& element = m_construct.FindElement(key);
+    if (!element)
+        return;
+    const wxRect rect = DisplayRect(m_layout, key, element);
+    m_copy = HoverCopy{key, element.DeepCopy(), rect, element.GetTrim(), rect};
+    RefreshDisplayRect(*m_canvas, rect);
+}
+
+void TMyAlignTrimOp::Impl::DropCopy()
+{
+    if (!m_copy)
+        return;
+    RefreshDisplayRect(*m_canvas, m_copy->current);
+    m_copy.reset();
+}
+
+wxSpinCtrl* TMyAlignTrimOp::Impl::SpinOf(TMyRectSide side) const
+{
+    switch (side) {
+    case RectSideNorth: return m_dialog->SpinCtrlTrimNorth;
+    case RectSideEast: return m_dialog->SpinCtrlTrimEast;
+    case RectSideSouth: return m_dialog->SpinCtrlTrimSouth;
+    default: return m_dialog->SpinCtrlTrimWest;
+    }
+}
+
+TMyAlignTrimOp::TMyAlignTrimOp(const TMyOperationContext& context, TMyDialogAlignTrim* dialog)
+    : m_impl(std::make_unique<Impl>(context, dialog))
+{
+}
+
+TMyAlignTrimOp::~TMyAlignTrimOp() = default;
+
+TMyAlignTrimValues TMyAlignTrimOp::GetValues() const
+{
+    return m_impl->GetValues();
+}
+
+void TMyAlignTrimOp::Apply(const TMyAlignPair& align, const TMyTrimPair& trim)
+{
+    m_impl->Apply(align, trim);
+}
+
+void TMyAlignTrimOp::Restore()
+{
+    m_impl->Restore();
+}
+
+void TMyAlignTrimOp::Draw(wxDC& dc)
+{
+    m_impl->Draw(dc);
+}
+
+void TMyAlignTrimOp::ZoomChanged()
+{
+    m_impl->ZoomChanged();
+}
