@@ -19,7 +19,6 @@ namespace {
 const wxColour Blue(30, 30, 200);
 const wxColour Green(30, 160, 30);
 const wxColour Frame(255, 150, 150);
-const wxColour Hatch(200, 200, 200);
 
 struct Change {
     TMyAlignPair align;
@@ -392,6 +391,228 @@ TEST_F(AlignTrimTest, DestructionRemovesTheOperationBeforeTheDialog)
     m_controller.reset();
     EXPECT_EQ(m_operation, nullptr);
     EXPECT_EQ(m_dialog, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Dragging edges of the selected element under the pointer. At 50 % a
+// picture of 200 x 160 shows as 100 x 80 at the display margin (50, 50).
+class AlignTrimCanvasTest : public AlignTrimTest {
+protected:
+    const TMyElementKey Key{0, 0};
+
+    // One selected element with a north trim of 4 (2 on the canvas).
+    void OneElementTrimmedFour()
+    {
+        Put(Key, wxSize(200, 160), Blue);
+        SetAlignTrim(Key, TMyAlignFlags(), TMyTrims(4, 0, 0, 0));
+        m_selection = {Key};
+    }
+
+    // Moves over the element, then onto a point of it.
+    void HoverAt(const wxPoint& display)
+    {
+        m_input.MoveTo(Screen(Centre(ElementRect(Key))));
+        m_input.MoveTo(Screen(display));
+    }
+
+    static wxPoint Centre(const wxRect& rect) { return rect.GetPosition() + rect.GetSize() / 2; }
+    wxRect FrameRect() { return ColourBounds(Render(), Frame, wxRect(m_canvas->GetVirtualSize())); }
+    // The hatch lines (grey, blended by the toolkit's pattern) in the margin
+    // above and left of the construct, which is otherwise canvas background.
+    bool HasHatch()
+    {
+        const wxImage canvas = Render();
+        int lines = 0;
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 50; ++x)
+                lines += !SameColour(canvas, wxPoint(x, y), m_canvas->GetBackgroundColour());
+        return lines > 100;
+    }
+};
+
+TEST_F(AlignTrimCanvasTest, DraggingTheNorthEdgeChangesTheTrimThroughTheSpinControl)
+{
+    OneElementTrimmedFour();
+    Open();
+    const wxRect start = ElementRect(Key);
+    ASSERT_EQ(start, wxRect(50, 50, 100, 78));
+    const bool ok = Run([&](int& closeId) {
+        const wxPoint edge(Centre(start).x, start.y);
+        HoverAt(edge);
+        EXPECT_TRUE(CursorIs(GetAppStrings().CursorSizeNS));
+        EXPECT_EQ(FrameRect(), start);
+        m_changes.clear();
+        m_input.Press();
+        EXPECT_EQ(Spin(SideNorth)->GetBackgroundColour(), Frame) << "the connected control is highlighted";
+        EXPECT_EQ(wxWindow::FindFocus(), Spin(SideNorth));
+        m_input.MoveInSteps(Screen(edge), Screen(edge + wxPoint(0, 10)));
+        // 4 + 10 / 0.5; the copy follows, the bottom edge stays, the model waits.
+        EXPECT_EQ(Spin(SideNorth)->GetValue(), 24);
+        EXPECT_EQ(FrameRect(), wxRect(wxPoint(start.x, start.y + 10), start.GetBottomRight()));
+        EXPECT_EQ(TrimsOf(Key).North(), 4);
+        EXPECT_TRUE(m_changes.empty());
+        m_input.Release();
+        EXPECT_EQ(TrimsOf(Key).North(), 24);
+        ASSERT_EQ(m_changes.size(), 1u);
+        EXPECT_EQ(m_changes[0].trim.second.North(), 24);
+        EXPECT_FALSE(Spin(SideNorth)->UseBgCol());
+        closeId = wxID_OK;
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(TrimsOf(Key).North(), 24);
+}
+
+TEST_F(AlignTrimCanvasTest, DraggingBeyondTheRangeStopsAtTheControlsLimit)
+{
+    OneElementTrimmedFour();
+    SetAlignTrim(Key, TMyAlignFlags(), TMyTrims(4, 0, 150, 0));
+    Open();
+    EXPECT_EQ(Spin(SideNorth)->GetMax(), 9);
+    Run([&](int&) {
+        const wxRect start = ElementRect(Key);
+        const wxPoint edge(Centre(start).x, start.y);
+        HoverAt(edge);
+        m_input.Press();
+        m_input.MoveInSteps(Screen(edge), Screen(edge + wxPoint(0, 30)));
+        EXPECT_EQ(Spin(SideNorth)->GetValue(), 9);
+        m_input.Release();
+        EXPECT_EQ(TrimsOf(Key).North(), 9) << "exactly the control's value is applied";
+    });
+}
+
+TEST_F(AlignTrimCanvasTest, EscapeOrTheRightButtonRestoresCopyAndControl)
+{
+    for (bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "right button");
+        OneElementTrimmedFour();
+        Open();
+        const bool ok = Run([&](int& closeId) {
+            const wxRect start = ElementRect(Key);
+            const wxPoint edge(Centre(start).x, start.y);
+            HoverAt(edge);
+            m_changes.clear();
+            m_input.Press();
+            m_input.MoveInSteps(Screen(edge), Screen(edge + wxPoint(0, 10)));
+            ASSERT_EQ(Spin(SideNorth)->GetValue(), 24);
+            if (escape) {
+                m_input.Key(WXK_ESCAPE);
+            } else {
+                m_input.RightPress();
+                m_input.RightRelease();
+            }
+            EXPECT_EQ(Spin(SideNorth)->GetValue(), 4);
+            EXPECT_FALSE(Spin(SideNorth)->UseBgCol());
+            EXPECT_EQ(FrameRect(), start);
+            m_input.Release();
+            EXPECT_TRUE(m_changes.empty());
+            EXPECT_EQ(TrimsOf(Key).North(), 4);
+            closeId = wxID_OK;
+        });
+        EXPECT_TRUE(ok) << "Escape cancels the drag, not the dialog";
+        m_controller.reset();
+        m_changes.clear();
+    }
+}
+
+TEST_F(AlignTrimCanvasTest, MixedSideShowsTheBarredCursorAndIgnoresAPress)
+{
+    TwoElementsWithMixedNorth();
+    Open();
+    Run([&](int&) {
+        const wxRect rect = ElementRect(Key);
+        const wxPoint north(Centre(rect).x, rect.y);
+        HoverAt(north);
+        EXPECT_TRUE(CursorIs(GetAppStrings().CursorProhibited));
+        m_changes.clear();
+        m_input.Press();
+        m_input.MoveInSteps(Screen(north), Screen(north + wxPoint(0, 12)));
+        m_input.Release();
+        EXPECT_TRUE(ShowsMixed(Spin(SideNorth)));
+        EXPECT_TRUE(m_changes.empty());
+        EXPECT_EQ(TrimsOf({0, 0}).North(), 3);
+        EXPECT_EQ(TrimsOf({1, 0}).North(), 5);
+
+        HoverAt(wxPoint(rect.GetRight(), Centre(rect).y));
+        EXPECT_TRUE(CursorIs(GetAppStrings().CursorSizeWE)) << "the determined east side is a handle";
+    });
+}
+
+// Within the drag distance of two edges: east before west before north
+// before south. A click on a handle only gives its control the focus.
+TEST_F(AlignTrimCanvasTest, EdgeOrderAndClickOnAHandle)
+{
+    Put(Key, wxSize(200, 10), Blue);
+    m_selection = {Key};
+    Open();
+    const wxRect rect = ElementRect(Key);
+    ASSERT_EQ(rect.height, 5);
+    struct Case {
+        wxPoint point;
+        TMySide side;
+        const char* label;
+    };
+    const Case cases[] = {
+        {rect.GetTopRight(), SideEast, "Right"},
+        {rect.GetTopLeft(), SideWest, "Left"},
+        {wxPoint(Centre(rect).x, rect.y + 3), SideNorth, "Top"},
+    };
+    Run([&](int&) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.label);
+            HoverAt(c.point);
+            m_changes.clear();
+            m_input.Press();
+            EXPECT_EQ(Spin(c.side)->GetBackgroundColour(), Frame);
+            m_input.Release();
+            EXPECT_FALSE(Spin(c.side)->UseBgCol());
+            EXPECT_EQ(wxWindow::FindFocus(), Spin(c.side));
+            EXPECT_EQ(m_dialog->StaticTextTrim->GetLabel(), c.label);
+            EXPECT_EQ(TrimsOf(Key), TMyTrims()) << "a click changes no trim";
+        }
+    });
+}
+
+TEST_F(AlignTrimCanvasTest, HatchWhileThePointerIsOnTheCanvasAndFrameAroundTheHoveredElement)
+{
+    OneElementTrimmedFour();
+    Put({1, 0}, wxSize(200, 160), Green);
+    Open();
+    Run([&](int&) {
+        m_input.MoveTo(MainFrame()->GetScreenRect().GetBottomRight() + wxPoint(30, 30));
+        EXPECT_FALSE(HasHatch());
+        EXPECT_EQ(FrameRect(), wxRect());
+
+        m_input.MoveTo(Screen(wxPoint(20, 20)));
+        EXPECT_TRUE(HasHatch());
+        EXPECT_EQ(FrameRect(), wxRect()) << "no element under the pointer";
+
+        HoverAt(Centre(ElementRect(Key)));
+        const wxImage canvas = Render();
+        EXPECT_EQ(ColourBounds(canvas, Frame, wxRect(m_canvas->GetVirtualSize())), ElementRect(Key));
+        EXPECT_TRUE(SameColour(canvas, Centre(ElementRect(Key)), Blue)) << "the copy is drawn over the hatch";
+
+        m_input.MoveTo(Screen(Centre(ElementRect({1, 0}))));
+        EXPECT_EQ(FrameRect(), wxRect()) << "only selected elements are handles";
+
+        m_input.MoveTo(MainFrame()->GetScreenRect().GetBottomRight() + wxPoint(30, 30));
+        EXPECT_FALSE(HasHatch());
+    });
+}
+
+TEST_F(AlignTrimCanvasTest, ZoomChangeMakesTheCopyAgainAtTheNewScale)
+{
+    OneElementTrimmedFour();
+    Open();
+    Run([&](int&) {
+        HoverAt(wxPoint(90, 80));
+        EXPECT_EQ(FrameRect(), ElementRect(Key));
+        SetZoom(0.35);
+        EXPECT_EQ(ElementRect(Key).GetSize(), wxSize(70, 55));
+        EXPECT_EQ(FrameRect(), ElementRect(Key));
+    });
 }
 
 } // namespace
