@@ -1,0 +1,157 @@
+"""What a user does at an X display, through XTest (xdotool) and screenshots
+(ImageMagick's import). There is no window manager under Xvfb: windows stay
+where the program puts them, and the resize and focus requests below stand in
+for what a window manager would do at the user's request."""
+
+import re
+import subprocess
+import time
+
+from pixels import read_ppm_bytes
+
+DRAG_STEP_PAUSE = 0.03  # drags start only when motion events are spaced in time
+
+
+class SessionError(AssertionError):
+    pass
+
+
+def xdotool(*args, timeout=15):
+    try:
+        result = subprocess.run(["xdotool"] + [str(a) for a in args], capture_output=True,
+                                text=True, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise SessionError("xdotool %s did not finish in %d s" % (" ".join(map(str, args)), timeout))
+    if result.returncode != 0:
+        raise SessionError("xdotool %s failed: %s" % (" ".join(map(str, args)), result.stderr.strip()))
+    return result.stdout
+
+
+def window_name(window_id):
+    """The window's title, or None when the window no longer exists."""
+    result = subprocess.run(["xdotool", "getwindowname", str(window_id)], capture_output=True, text=True)
+    return result.stdout.rstrip("\n") if result.returncode == 0 else None
+
+
+def visible_windows(name_pattern, pid=None):
+    """Visible windows whose title matches the regular expression. The search
+    is repeated on the titles read back, because a window found a moment ago
+    may be gone (a splash screen), and "--onlyvisible" keeps out the hidden
+    windows that GTK creates with the program's name."""
+    args = ["xdotool", "search", "--onlyvisible"]
+    if pid is not None:
+        args += ["--pid", str(pid)]
+    result = subprocess.run(args + ["--name", name_pattern], capture_output=True, text=True)
+    regex = re.compile(name_pattern)
+    return [int(w) for w in result.stdout.split() if regex.search(window_name(w) or "")]
+
+
+def find_window(name_pattern, timeout=20, pid=None):
+    """The first visible window whose title matches the regular expression."""
+    found = wait_until(lambda: visible_windows(name_pattern, pid), timeout,
+                       "a visible window named /%s/" % name_pattern)
+    return found[0]
+
+
+def window_gone(window_id):
+    return window_name(window_id) is None
+
+
+def geometry(window_id):
+    """(x, y, width, height) of the window on the screen."""
+    values = dict(line.split("=", 1) for line in xdotool("getwindowgeometry", "--shell", window_id).split())
+    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+def wait_until(condition, timeout, what, pause=0.1):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise SessionError("timed out after %.0f s waiting for %s" % (timeout, what))
+        time.sleep(pause)
+
+
+def wait_for_title(window_id, pattern, timeout=15):
+    regex = re.compile(pattern)
+    try:
+        return wait_until(lambda: regex.search(window_name(window_id) or "") and window_name(window_id),
+                          timeout, "window title /%s/" % pattern)
+    except SessionError as error:
+        raise SessionError("%s; the title is %r" % (error, window_name(window_id)))
+
+
+def screenshot(window_id, png_path=None):
+    """The window's pixels as a Picture; also saved as PNG when a path is given."""
+    ppm = subprocess.run(["import", "-window", str(window_id), "-depth", "8", "ppm:-"],
+                         check=True, capture_output=True, timeout=30).stdout
+    picture = read_ppm_bytes(ppm)
+    if png_path:
+        subprocess.run(["convert", "ppm:-", png_path], input=ppm, check=True, timeout=30)
+    return picture
+
+
+def pointer():
+    values = dict(field.split(":", 1) for field in xdotool("getmouselocation").split())
+    return int(values["x"]), int(values["y"])
+
+
+def move_to(x, y):
+    # "--sync" waits for the pointer to move, which it never does when it is
+    # already there.
+    if pointer() != (x, y):
+        xdotool("mousemove", "--sync", x, y)
+
+
+def click(x, y, button=1, pause=0.15):
+    move_to(x, y)
+    time.sleep(pause)
+    xdotool("click", button)
+    time.sleep(pause)
+
+
+def drag(start, end):
+    """Press at `start`, wiggle on the spot as a hand does, move in spaced
+    steps of at most 20 pixels to `end`, linger, release."""
+    move_to(*start)
+    time.sleep(0.2)
+    xdotool("mousedown", 1)
+    time.sleep(0.1)
+    (x0, y0), (x1, y1) = start, end
+    for step in range(1, 5):
+        xdotool("mousemove", x0 + 3 * step, y0 + 2 * step)
+        time.sleep(DRAG_STEP_PAUSE)
+    steps = max(8, max(abs(x1 - x0), abs(y1 - y0)) // 20)
+    for step in range(1, steps + 1):
+        xdotool("mousemove", x0 + (x1 - x0) * step // steps, y0 + (y1 - y0) * step // steps)
+        time.sleep(DRAG_STEP_PAUSE)
+    for dx in (2, 0):
+        xdotool("mousemove", x1 + dx, y1)
+        time.sleep(DRAG_STEP_PAUSE)
+    time.sleep(0.2)
+    xdotool("mouseup", 1)
+    time.sleep(0.3)
+
+
+def key(*names):
+    xdotool("key", "--clearmodifiers", *names)
+    time.sleep(0.1)
+
+
+def type_text(text):
+    xdotool("type", "--clearmodifiers", "--delay", 20, text)
+    time.sleep(0.1)
+
+
+def focus(window_id):
+    """What a window manager does when the user clicks into a window."""
+    xdotool("windowfocus", "--sync", window_id)
+    time.sleep(0.2)
+
+
+def resize(window_id, width, height):
+    """What a window manager does when the user drags the window's corner."""
+    xdotool("windowsize", "--sync", window_id, width, height)
+    time.sleep(0.3)
