@@ -60,14 +60,11 @@ public:
 
 private:
     // While connected no key changes the control, and key releases go to the
-    // canvas, where releasing Escape cancels the drag. Key presses are
-    // swallowed already as char hooks, before the dialog would take Escape
-    // as its Cancel button.
+    // canvas, where releasing Escape cancels the drag.
     class KeyEventHook {
     public:
         KeyEventHook(wxSpinCtrl* spin, wxWindow* canvas) : m_spin(spin), m_canvas(canvas)
         {
-            spin->Bind(wxEVT_CHAR_HOOK, &KeyEventHook::OnKeyDown, this);
             spin->Bind(wxEVT_KEY_DOWN, &KeyEventHook::OnKeyDown, this);
             spin->Bind(wxEVT_KEY_UP, &KeyEventHook::OnKeyUp, this);
         }
@@ -75,7 +72,6 @@ private:
         {
             if (!m_spin)
                 return;
-            m_spin->Unbind(wxEVT_CHAR_HOOK, &KeyEventHook::OnKeyDown, this);
             m_spin->Unbind(wxEVT_KEY_DOWN, &KeyEventHook::OnKeyDown, this);
             m_spin->Unbind(wxEVT_KEY_UP, &KeyEventHook::OnKeyUp, this);
         }
