@@ -1,5 +1,6 @@
 #include "pane/TMyImagePane.h"
 
+#include <wx/eventfilter.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
 
@@ -122,10 +123,14 @@ public:
     Canvas(wxWindow* parent, Impl* impl)
         : wxScrolled<wxWindow>(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                wxVSCROLL | wxHSCROLL | wxBORDER_THEME, "panel"),
-          m_impl(impl)
+          m_impl(impl),
+          m_pressFocus(this)
     {
         Bind(wxEVT_MOUSEWHEEL, &Canvas::OnMouseWheel, this);
+        wxEvtHandler::AddFilter(&m_pressFocus);
     }
+
+    ~Canvas() override { wxEvtHandler::RemoveFilter(&m_pressFocus); }
 
     void Detach() { m_impl = nullptr; }
 
@@ -136,6 +141,26 @@ public:
     }
 
 private:
+    // A press on the canvas takes the keyboard, so that Escape reaches the
+    // interaction it started. The toolkit does not do it for a plain window,
+    // and the interactions consume the presses they take before the canvas
+    // itself would see them, so the presses are watched before any handler.
+    class PressFocus : public wxEventFilter {
+    public:
+        explicit PressFocus(wxWindow* canvas) : m_canvas(canvas) {}
+        int FilterEvent(wxEvent& event) override
+        {
+            const wxEventType type = event.GetEventType();
+            if ((type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN) && event.GetEventObject() == m_canvas
+                && wxWindow::FindFocus() != m_canvas)
+                m_canvas->SetFocus();
+            return Event_Skip;
+        }
+
+    private:
+        wxWindow* m_canvas;
+    };
+
     void OnMouseWheel(wxMouseEvent& event)
     {
         if (m_impl)
@@ -145,6 +170,7 @@ private:
     }
 
     Impl* m_impl;
+    PressFocus m_pressFocus;
 };
 
 TMyImagePane::Impl::CanvasLink::~CanvasLink()
@@ -152,13 +178,13 @@ TMyImagePane::Impl::CanvasLink::~CanvasLink()
     canvas->Detach();
 }
 
-TMyImagePane::Impl::Impl(wxWindow* parent, std::function<void()> selectionChanged_,
-                         std::function<void()> viewChanged_, std::function<void()> zoomChanged_)
+TMyImagePane::Impl::Impl(wxWindow* parent, std::function<void()> onSelection, std::function<void()> onView,
+                         std::function<void()> onZoom)
     : link{new Canvas(parent, this)},
       canvas(link.canvas),
-      selectionChanged(std::move(selectionChanged_)),
-      viewChanged(std::move(viewChanged_)),
-      zoomChanged(std::move(zoomChanged_)),
+      selectionChanged(std::move(onSelection)),
+      viewChanged(std::move(onView)),
+      zoomChanged(std::move(onZoom)),
       zoomSteps(GetAppStrings().ZoomSteps),
       zoomIndex(GetAppStrings().InitialZoomIndex)
 {

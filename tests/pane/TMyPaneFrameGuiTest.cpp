@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <wx/dnd.h>
+#include <wx/listctrl.h>
 #include <wx/statusbr.h>
+#include <wx/uiaction.h>
 
 #include "app/FrameTestSupport.h"
+#include "folder/TMyFolderPane.h"
 #include "pane/TMyDrawObjBase.h"
 #include "pane/TMyDropFile.h"
 #include "pane/TMyImagePane.h"
@@ -67,6 +70,21 @@ TEST_F(PaneInFrameGui, TitleAndStatusFollowThePane)
     pane.New();
     EXPECT_EQ(frame.GetTitle(), wxString::Format(s.TitleFormat, s.UntitledName, 15.0));
     EXPECT_EQ(frame.GetStatusBar()->GetStatusText(), "");
+}
+
+// Escape cancels a drag only when the canvas has the keyboard: a press on it
+// must take the focus from the folder list.
+TEST_F(PaneInFrameGui, APressOnTheCanvasTakesTheKeyboardFocus)
+{
+    MosaicorFrame& frame = Start();
+    wxWindow* canvas = frame.GetImagePane().GetCanvas();
+    frame.GetFolderPane().GetList()->SetFocus();
+    ASSERT_TRUE(RunEventLoopUntil([&] { return wxWindow::FindFocus() != canvas; }));
+    wxUIActionSimulator sim;
+    sim.MouseMove(canvas->ClientToScreen(wxPoint(20, 20)));
+    RunEventLoopFor(100);
+    sim.MouseClick();
+    EXPECT_TRUE(RunEventLoopUntil([&] { return wxWindow::FindFocus() == canvas; }, 2000));
 }
 
 } // namespace
