@@ -5,19 +5,26 @@
 #include <functional>
 #include <memory>
 
+class TMyShowToolTip;
 class wxListView;
 class wxToolBar;
 class wxWindow;
 
-// The pane that lists the image files of the source directory. This is the
-// interface the main frame uses; the thumbnails, the watch thread and the file
-// commands arrive with the pane itself, until then the list stays empty.
+// The pane that shows the image files of the source directory as 128 x 128
+// thumbnails with their names, and the place files are dragged from into the
+// construct. A watch thread keeps the list equal to the directory; the pane
+// applies its updates and offers the file commands on the selected items.
+// Files dropped on the list are copied or moved into the directory.
+//
+// The pane's windows belong to its parent; destroy the pane before them.
 class TMyFolderPane {
 public:
-    // Builds the pane as a child of `parent`. Callbacks, in this order:
-    // enable or disable file drops on the image pane around a drag of files
-    // out of the list, and the list or its selection changed.
+    // Builds the pane as a child of `parent`; no directory is watched yet.
+    // Callbacks, in this order: enable or disable file drops on the image
+    // pane around a drag of files out of the list, and the list or its
+    // selection changed.
     TMyFolderPane(wxWindow* parent, std::function<void(bool)> setFileDropEnabled, std::function<void()> listChanged);
+    // Stops and joins the watch thread first.
     ~TMyFolderPane();
     TMyFolderPane(const TMyFolderPane&) = delete;
     TMyFolderPane& operator=(const TMyFolderPane&) = delete;
@@ -26,17 +33,32 @@ public:
     wxWindow* GetWindow() const;
     wxListView* GetList() const;
     wxToolBar* GetToolBar() const;
+    // The tooltip over the list's thumbnails.
+    const TMyShowToolTip& GetToolTip() const;
 
-    // `directory` ends in a path separator.
+    bool IsListEmpty() const;
+    bool HasSelection() const;
+
+    // Watches `directory` (ending in a path separator) with a new thread.
     void SetDirectory(const wxString& directory);
+    // The watched directory, ending in a path separator.
     const wxString& GetDirectory() const;
+
+    // The file commands on the selected items whose files exist: open each
+    // in its default application, show the properties of each, move all to
+    // the trash (the caller asks first); and select every item.
+    void EditFiles();
+    void ShowProperties();
+    void DeleteFiles();
+    void SelectAllFiles();
 
     // Takes over the options that changed in the options dialog.
     void ApplyOptions();
-    // Stops the watch thread; the frame calls it before it closes.
+    // Stops the watch thread; the frame calls it before it closes. The
+    // directory stays known; the next SetDirectory watches again.
     void StopThread();
 
 private:
-    struct Impl;
+    class Impl;
     std::unique_ptr<Impl> m_impl;
 };
