@@ -78,7 +78,7 @@ protected:
         m_grabOffset = press - origin;
         m_dragging = true;
         if (size.x > 0 && size.y > 0)
-            m_image = RenderElement(wxRect(origin, size));
+            m_image = RenderElement(element, size);
         m_canvas->SetDoubleBuffered(true);
         m_origin = wxRect(origin, size);
         ReplaceDisplayRect(*m_canvas, m_moving, m_origin);
@@ -105,20 +105,16 @@ protected:
     void CancelDrag(TMyElementKey) override { EndFeedback(); }
 
 private:
-    // The element exactly as the canvas shows it (trimmed part, margins of
-    // negative trims in the background colour), cut out of a rendering of
-    // the construct at the element's place.
-    wxImage RenderElement(const wxRect& place) const
+    // The element exactly as the canvas shows it: its trimmed part, with the
+    // margins of negative trims in the background colour.
+    static wxImage RenderElement(const TMyImageData& element, const wxSize& size)
     {
-        wxBitmap bitmap(place.GetSize());
+        wxBitmap bitmap(size);
         {
             wxMemoryDC dc(bitmap);
-            {
-                TMyDrawStyleScope style(dc, BackgroundStyle());
-                dc.DrawRectangle(wxRect(place.GetSize()));
-            }
-            dc.SetDeviceOrigin(-place.x, -place.y);
-            m_layout.DrawDisplay(dc, m_construct);
+            TMyDrawStyleScope style(dc, BackgroundStyle());
+            dc.DrawRectangle(wxRect(size));
+            TMyConstructLayout::DrawElement(dc, element, wxPoint(0, 0));
         }
         wxImage image = bitmap.ConvertToImage();
         if (image.HasAlpha())
