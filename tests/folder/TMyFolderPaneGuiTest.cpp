@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -380,6 +381,52 @@ TEST_F(FolderPaneGui, AMissingDirectoryIsShownInRedUntilItExists)
     EXPECT_TRUE(WaitForLabels({"x.png"}));
     EXPECT_EQ(header->GetForegroundColour(), s.FolderHighlightText);
     EXPECT_EQ(boxes.Boxes().size(), 1u);
+}
+
+// A decoder that throws, standing for any failure inside the watch thread.
+class TMyThrowingHandler : public wxImageHandler {
+public:
+    TMyThrowingHandler()
+    {
+        SetName("Throwing test decoder");
+        SetExtension("throw");
+        SetType(wxBITMAP_TYPE_MACCURSOR);
+    }
+    bool LoadFile(wxImage*, wxInputStream&, bool, int) override { throw std::runtime_error("decoder exploded"); }
+
+protected:
+    bool DoCanRead(wxInputStream& stream) override
+    {
+        char magic[4] = {};
+        stream.Read(magic, sizeof magic);
+        return std::string(magic, stream.LastRead()) == "BOOM";
+    }
+};
+
+TEST_F(FolderPaneGui, ADeadThreadEmptiesTheListAndTurnsTheHeaderRed)
+{
+    WritePicture(dir.File("a.png"), 8, 8, red);
+    WriteText(dir.File("bomb.png"), "BOOM");
+    wxImage::InsertHandler(new TMyThrowingHandler);
+    pane->SetDirectory(dir.Path() + "/");
+
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !boxes.Boxes().empty(); }));
+    EXPECT_TRUE(wxImage::RemoveHandler("Throwing test decoder"));
+    EXPECT_EQ(boxes.Boxes()[0].caption, "Error");
+    EXPECT_EQ(boxes.Boxes()[0].message, "Thread unexpectedly died.\nException in thread.\ndecoder exploded");
+    EXPECT_TRUE(pane->IsListEmpty());
+    const TMyAppStrings& s = GetAppStrings();
+    wxStaticText* header = wxDynamicCast(pane->GetWindow()->FindWindow("staticText"), wxStaticText);
+    EXPECT_EQ(header->GetLabel(), " " + dir.Path() + "/ ");
+    EXPECT_EQ(header->GetBackgroundColour(), s.FolderErrorColour);
+    EXPECT_EQ(header->GetForegroundColour(), s.FolderHighlightText);
+
+    // Watching again starts a new thread.
+    ASSERT_TRUE(wxRemoveFile(dir.File("bomb.png")));
+    pane->SetDirectory(dir.Path() + "/");
+    EXPECT_TRUE(WaitForLabels({"a.png"}));
+    EXPECT_EQ(header->GetForegroundColour(), s.FolderHighlightText);
+    EXPECT_EQ(header->GetBackgroundColour(), s.FolderHighlightBackground);
 }
 
 TEST_F(FolderPaneGui, ListChangedFollowsSelectionAndEmptiness)
