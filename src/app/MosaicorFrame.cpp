@@ -4,94 +4,19 @@
 #include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
-#include <wx/html/helpctrl.h>
 #include <wx/listctrl.h>
 #include <wx/log.h>
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
 #include <wx/stdpaths.h>
 
+#include "app/MosaicorFrameImpl.h"
 #include "app/NMyCommonUtility.h"
-#include "app/TMyActionManager.h"
-#include "app/TMyAppStrings.h"
 #include "app/TMyAppUtility.h"
 #include "app/TMyCommandIcons.h"
-#include "app/TMyDirHistoryMenu.h"
-#include "app/TMyGiveHelpManager.h"
-#include "app/TMyPaneSplitter.h"
-#include "folder/TMyFolderPane.h"
-#include "pane/TMyImagePane.h"
-#include "platform/TMyRegKey.h"
-#include "platform/TMyWindowPlacementWindow.h"
 #include "settings/TMyOptionStore.h"
-#include "settings/TMyRegValues.h"
 
 using NMyCommonUtility::CreateClosure;
-
-class MosaicorFrame::Impl {
-public:
-    explicit Impl(MosaicorFrame* frame);
-    ~Impl();
-    Impl(const Impl&) = delete;
-    Impl& operator=(const Impl&) = delete;
-
-    void UpdateTitle();
-    void UpdateStatusText();
-    void OnStateChanged();
-    void SetSourceDir(const wxString& directory);
-
-    // Members in construction order; destruction runs backwards, so the
-    // settings are written while the panes, the splitter and the history
-    // still exist.
-    MosaicorFrame* m_frame;
-    TMyWindowPlacementWindow m_placement;
-    TMyPaneSplitter m_splitter;
-    TMyImagePane m_imagePane;
-    TMyFolderPane m_folderPane;
-    // Owned here until the source directory tool takes it as its drop-down menu.
-    std::unique_ptr<TMyDirHistoryMenu> m_historyMenu;
-    TMyRegKey m_regKey;
-    TMyRegValues m_regValues;
-    TMyActionManager m_actionManager;
-    TMyActionGroup m_imageGroup;
-    TMyActionGroup m_folderGroup;
-    TMyActionGroup m_frameGroup;
-    TMyActionGroup m_sourceDirGroup;
-    int m_filterIndex = 0;
-    // The align/trim or split dialog while one runs.
-    wxDialog* m_operationDialog = nullptr;
-    TMyGiveHelpManager m_giveHelpManager;
-    wxHtmlHelpController m_helpController;
-    bool m_helpAvailable = false;
-
-private:
-    void CreateBars();
-    void BindHandlers();
-    void UnbindHandlers();
-    void CreateActions();
-    void ReadRegistry();
-    void ApplyOptions();
-    void UpdateLatestOutputDir();
-    bool OpenHelpBook();
-    wxString StatusText() const;
-    void OnShowGrid();
-
-    void OnClose(wxCloseEvent& event);
-    void OnPaneFocus(wxFocusEvent& event);
-
-    void FillPlacement(TMyWindowPlacement& placement);
-    void ApplyPlacement(const TMyWindowPlacement& placement);
-    void FillSash(std::pair<int, int>& size);
-    void ApplySash(const std::pair<int, int>& size);
-    void FillDirectories(wxString& source, wxString& output);
-    void ApplyDirectories(const wxString& source, const wxString& output);
-    void FillHistory(wxArrayString& history);
-    void ApplyHistory(const wxArrayString& history);
-    void FillFilterIndex(long& index);
-    void ApplyFilterIndex(const long& index);
-    void FillShowGrid(long& shown);
-    void ApplyShowGrid(const long& shown);
-};
 
 MosaicorFrame::Impl::Impl(MosaicorFrame* frame)
     : m_frame(frame),
@@ -99,9 +24,10 @@ MosaicorFrame::Impl::Impl(MosaicorFrame* frame)
       m_splitter(frame),
       m_imagePane(m_splitter.GetSplitter(), CreateClosure(&Impl::UpdateStatusText, this),
                   CreateClosure(&Impl::OnStateChanged, this), CreateClosure(&Impl::UpdateTitle, this)),
-      // The commands' enabled states follow the folder list once the commands are declared.
-      m_folderPane(m_splitter.GetSplitter(), CreateClosure(&TMyImagePane::EnableFileDrop, &m_imagePane), [] {}),
-      m_historyMenu(std::make_unique<TMyDirHistoryMenu>(CreateClosure(&Impl::SetSourceDir, this))),
+      m_folderPane(m_splitter.GetSplitter(), CreateClosure(&TMyImagePane::EnableFileDrop, &m_imagePane),
+                   CreateClosure(&Impl::UpdateActions, this)),
+      m_ownedHistoryMenu(std::make_unique<TMyDirHistoryMenu>(CreateClosure(&Impl::SetSourceDir, this))),
+      m_historyMenu(m_ownedHistoryMenu.get()),
       m_regKey(TMyRegKey::HKCU, GetAppStrings().RegKeyFormMain),
       m_regValues(m_regKey),
       m_actionManager(frame),
@@ -124,6 +50,7 @@ MosaicorFrame::Impl::Impl(MosaicorFrame* frame)
     UpdateLatestOutputDir();
     UpdateTitle();
     m_helpAvailable = OpenHelpBook();
+    m_commands[CmdHelp].SetEnabled(m_helpAvailable);
 }
 
 MosaicorFrame::Impl::~Impl()
@@ -168,7 +95,9 @@ void MosaicorFrame::Impl::CreateActions()
     m_folderGroup = m_actionManager.GetGroup(m_folderPane.GetList(), folderToolbar);
     m_frameGroup = m_actionManager.GetGroup(nullptr, mainToolbar);
     m_sourceDirGroup = m_actionManager.GetGroup(nullptr, folderToolbar);
+    DeclareCommands();
     m_actionManager.RealizeToolbars();
+    AttachHistoryMenu();
 }
 
 // The six value sets of the frame, read in this order when the initiator ends
@@ -273,12 +202,6 @@ void MosaicorFrame::Impl::ApplyShowGrid(const long& shown)
         OnShowGrid();
 }
 
-// The Show grid command: the grid goes to the opposite of the pane's flag.
-void MosaicorFrame::Impl::OnShowGrid()
-{
-    m_imagePane.ShowGrid(!m_imagePane.IsGridShown());
-}
-
 void MosaicorFrame::Impl::SetSourceDir(const wxString& directory)
 {
     m_folderPane.SetDirectory(directory);
@@ -292,6 +215,7 @@ void MosaicorFrame::Impl::UpdateTitle()
     const wxString& name = fileName.empty() ? s.UntitledName : fileName;
     const wxString& format = m_imagePane.IsSaved() ? s.TitleFormat : s.TitleFormatModified;
     m_frame->SetTitle(wxString::Format(format, name, 100.0 * m_imagePane.GetZoom()));
+    UpdateActions();
 }
 
 wxString MosaicorFrame::Impl::StatusText() const
@@ -316,6 +240,7 @@ wxString MosaicorFrame::Impl::StatusText() const
 void MosaicorFrame::Impl::UpdateStatusText()
 {
     m_frame->SetStatusText(StatusText(), 0);
+    UpdateActions();
 }
 
 // A saved construct's output directory becomes the latest one of the history.
@@ -405,6 +330,21 @@ void MosaicorFrame::OnStateChanged()
 void MosaicorFrame::SetSourceDir(const wxString& directory)
 {
     m_impl->SetSourceDir(directory);
+}
+
+void MosaicorFrame::UpdateActions()
+{
+    m_impl->UpdateActions();
+}
+
+void MosaicorFrame::OnOperationDialog(wxDialog* dialog)
+{
+    m_impl->OnOperationDialog(dialog);
+}
+
+TMyActionItem MosaicorFrame::GetCommand(TMyCommandIndex command) const
+{
+    return m_impl->m_commands[command];
 }
 
 TMyImagePane& MosaicorFrame::GetImagePane()

@@ -2,12 +2,17 @@
 
 #include <wx/frame.h>
 
+#include <cstddef>
 #include <memory>
 
+#include "app/TMyActionManager.h"
+
+enum TMyCommandIndex : std::size_t;
 class TMyDirHistoryMenu;
 class TMyFolderPane;
 class TMyImagePane;
 class TMyPaneSplitter;
+class wxDialog;
 
 // The program's only top-level window: the image pane and the folder pane in
 // a splitter, a toolbar and a one-field status bar. Its placement, the
@@ -31,6 +36,16 @@ public:
     // Shows `directory` (ending in a path separator) in the folder pane and
     // makes it the current directory of the history.
     void SetSourceDir(const wxString& directory);
+    // Enables each command by the construct, the selections, the folder list
+    // and whether an operation dialog runs.
+    void UpdateActions();
+    // Called with the align/trim or split dialog when it opens and with null
+    // when it closes: while one runs, the image pane works in its operation
+    // mode, the folder list and the commands that change the construct or
+    // the files are disabled, and the frame refuses to close.
+    void OnOperationDialog(wxDialog* dialog);
+    // The command of a definition of the string table (CmdNew ...).
+    TMyActionItem GetCommand(TMyCommandIndex command) const;
 
     TMyImagePane& GetImagePane();
     TMyFolderPane& GetFolderPane();
