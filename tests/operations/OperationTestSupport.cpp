@@ -13,21 +13,6 @@
 #include "operations/NMyOperationCommands.h"
 #include "support/GuiTestSupport.h"
 
-wxString WritePicture(const TMyTempDir& dir, const wxString& name, const wxSize& size, const wxColour& colour)
-{
-    wxImage image(size);
-    image.SetRGB(wxRect(size), colour.Red(), colour.Green(), colour.Blue());
-    const wxString path = dir.File(name);
-    image.SaveFile(path, wxBITMAP_TYPE_PNG);
-    return path;
-}
-
-bool SameColour(const wxImage& image, const wxPoint& at, const wxColour& colour)
-{
-    return image.GetRed(at.x, at.y) == colour.Red() && image.GetGreen(at.x, at.y) == colour.Green()
-        && image.GetBlue(at.x, at.y) == colour.Blue();
-}
-
 wxRect ColourBounds(const wxImage& image, const wxColour& colour, const wxRect& area)
 {
     int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;

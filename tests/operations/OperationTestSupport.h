@@ -12,17 +12,12 @@
 #include "construct/TMyConstruct.h"
 #include "construct/TMyConstructLayout.h"
 #include "operations/DialogTestFixture.h"
+#include "pane/PaneTestSupport.h"
 #include "pane/TMyCanvasOperation.h"
 #include "support/TestSupport.h"
 
 class wxButton;
 class wxDialog;
-
-// Writes a PNG picture of one colour and returns its path.
-wxString WritePicture(const TMyTempDir& dir, const wxString& name, const wxSize& size, const wxColour& colour);
-
-// True when the pixel at `at` has exactly `colour`.
-bool SameColour(const wxImage& image, const wxPoint& at, const wxColour& colour);
 
 // Real mouse and keyboard through the X server, each step given time to
 // arrive before the next.
