@@ -621,4 +621,16 @@ TEST_F(ImagePaneGui, InheritedTrimsThatDoNotFitFailTheDrop)
     EXPECT_EQ(Pane().GetColumnWidth(0), 200);
 }
 
+// An empty construct takes a drop anywhere on the canvas into its first cell.
+TEST_F(ImagePaneGui, ADropOnAnEmptyConstructLandsAtTheFirstCell)
+{
+    const wxString path = Picture("a.png", Red);
+    EXPECT_TRUE(DropAt(wxPoint(700, 500), path));
+    EXPECT_EQ(ElementKeys(), (std::set<TMyElementKey>{{0, 0}}));
+    EXPECT_EQ(Pane().GetSelection(), (std::set<TMyElementKey>{{0, 0}}));
+    EXPECT_EQ(CanvasExtent(), wxSize(200, 160));
+    EXPECT_FALSE(Pane().IsSaved());
+    EXPECT_EQ(m_selectionCalls, 1);
+}
+
 } // namespace
