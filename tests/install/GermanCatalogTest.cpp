@@ -90,6 +90,9 @@ TEST_F(GermanCatalogTest, EveryTextOfAGermanUserIsTranslatedAndNoOtherChanges)
         EXPECT_NE(german.Commands[i].label, english.Commands[i].label);
         EXPECT_NE(german.Commands[i].help, english.Commands[i].help);
     }
+    ASSERT_EQ(german.SideNames.size(), english.SideNames.size());
+    for (size_t i = 0; i < english.SideNames.size(); ++i)
+        EXPECT_NE(german.SideNames[i], english.SideNames[i]) << english.SideNames[i];
 }
 
 TEST_F(GermanCatalogTest, UnderTheCLocaleEveryTextIsItsEnglishSource)
@@ -104,6 +107,7 @@ TEST_F(GermanCatalogTest, UnderTheCLocaleEveryTextIsItsEnglishSource)
             EXPECT_EQ(table.Commands[i].label, english.Commands[i].label);
             EXPECT_EQ(table.Commands[i].help, english.Commands[i].help);
         }
+        EXPECT_EQ(table.SideNames, english.SideNames);
     }
 }
 

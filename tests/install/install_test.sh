@@ -1,12 +1,14 @@
 #!/bin/sh
 # Installs the build tree into a temporary prefix, checks the installed files,
 # and starts the installed program as a user would: under LANG=de_DE.UTF-8 its
-# window title must be German (the catalog is found under the prefix), under
-# LANG=C English. Needs an X display (run it under xvfb-run).
-#   install_test.sh <build dir>
+# window title and its options dialog must be German (the catalog is found
+# under the prefix), under LANG=C English, and its Help tool must open the
+# installed help book. Needs an X display (run it under xvfb-run).
+#   install_test.sh <build dir> <source dir>
 set -eu
 
 build_dir=$1
+source_dir=$2
 work=$(mktemp -d)
 pid=
 cleanup() {
@@ -52,45 +54,76 @@ for size in 16 32 48 64 96 128; do
     [ "$colours" -gt 1 ] || fail "icon ${size}x${size} has $colours colour(s)"
 done
 
-# The title of the program's main window, as a user sees it: the first
-# visible window of the process whose name contains "Mosaicor" (the splash
-# screen has no title).
-main_window_title() {
-    tries=0
-    while [ $tries -lt 300 ]; do
-        for window in $(xdotool search --onlyvisible --pid "$1" --name Mosaicor 2>/dev/null); do
+# Waits up to 30 s for a visible window of process $1 whose name matches the
+# shell pattern $2 and prints "<window id> <name>".
+wait_for_window() {
+    deadline=$(($(date +%s) + 30))
+    while [ "$(date +%s)" -le $deadline ]; do
+        for window in $(xdotool search --onlyvisible --pid "$1" --name . 2>/dev/null); do
             name=$(xdotool getwindowname "$window" 2>/dev/null || true)
             case $name in
-            *Mosaicor*)
-                echo "$name"
+            $2)
+                echo "$window $name"
                 return 0
                 ;;
             esac
         done
         kill -0 "$1" 2>/dev/null || return 1
         sleep 0.1
-        tries=$((tries + 1))
     done
     return 1
 }
 
-# Starts the installed program for a user whose language is $1 and checks
-# that its window title starts with $2.
-check_title() {
+# Clicks the toolbar tool of window $1 that shows the picture data/icons/$2,
+# found the way a user finds it: by looking at the toolbar.
+click_tool() {
+    shot=$work/toolbar.png
+    import -window "$1" -crop "$(xdotool getwindowgeometry --shell "$1" | sed -n 's/^WIDTH=//p')x48+0+0" +repage "$shot"
+    background=$(convert "$shot" -format '%[pixel:p{0,0}]' info:)
+    convert "$source_dir/data/icons/$2" -background "$background" -flatten "$work/tool.png"
+    # "<rmse> (<normalised rmse>) @ <x>,<y>" of the best match.
+    match=$(compare -metric RMSE -subimage-search "$shot" "$work/tool.png" null: 2>&1 || true)
+    score=$(echo "$match" | sed -n 's/.*(\([0-9.e-]*\)) @ .*/\1/p')
+    position=$(echo "$match" | sed -n 's/.* @ \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+    if [ -z "$position" ] || ! awk -v score="$score" 'BEGIN { exit !(score < 0.05) }'; then
+        echo "no tool showing $2 on the toolbar ($match)" >&2
+        return 1
+    fi
+    set -- "$1" $position
+    xdotool mousemove --window "$1" $(($2 + 8)) $(($3 + 8)) sleep 0.3 click 1
+}
+
+# Starts the installed program for a user whose language is $1 and checks that
+# the main window's title starts with $2; then clicks the toolbar tool showing
+# $3 and checks that a window named like the pattern $4 opens.
+check_program() {
     lang=$1
-    expected=$2
     home=$work/home-$lang
     mkdir -p "$home"
     (cd "$home" && exec env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG="$lang" \
-        HOME="$home" XDG_CONFIG_HOME="$home/.config" "$prefix/bin/mosaicor") &
+        HOME="$home" XDG_CONFIG_HOME="$home/.config" "$prefix/bin/mosaicor" 2>"$home/stderr") &
     pid=$!
-    if title=$(main_window_title "$pid"); then
+    # The splash screen has no title, so the title finds the main window.
+    if found=$(wait_for_window "$pid" "*Mosaicor*"); then
+        main=${found%% *}
+        title=${found#* }
         case $title in
-        "$expected"*) echo "LANG=$lang: window title '$title'" ;;
-        *) fail "LANG=$lang: window title '$title' does not start with '$expected'" ;;
+        "$2"*) echo "LANG=$lang: main window '$title'" ;;
+        *) fail "LANG=$lang: main window title '$title' does not start with '$2'" ;;
         esac
+        # Wide enough for every tool, none in the overflow menu.
+        xdotool windowsize --sync "$main" 1100 600
+        sleep 0.5
+        if ! click_tool "$main" "$3"; then
+            fail "LANG=$lang: cannot find the tool showing $3"
+        elif found=$(wait_for_window "$pid" "$4"); then
+            echo "LANG=$lang: $3 opened '${found#* }'"
+        else
+            fail "LANG=$lang: $3 opened no window named like '$4'"
+        fi
     else
         fail "LANG=$lang: the installed program showed no main window"
+        cat "$home/stderr" >&2
     fi
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
@@ -105,8 +138,10 @@ if ! locale -a | grep -qiE '^de_DE\.utf-?8$'; then
         echo "note: locale de_DE.UTF-8 is missing; run tools/install-deps.sh as root" >&2
     fi
 fi
-check_title de_DE.UTF-8 "Unbenannt - Mosaicor ["
-check_title C "Untitled - Mosaicor ["
+# German: the title and the options dialog; English: the title and the help
+# book, which the installed program finds in its data directory.
+check_program de_DE.UTF-8 "Unbenannt - Mosaicor [" option.xpm "Optionen"
+check_program C "Untitled - Mosaicor [" help.xpm "Help*Mosaicor*"
 
 [ $failures -eq 0 ] || exit 1
 echo "installed program: all checks passed"
