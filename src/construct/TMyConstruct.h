@@ -7,7 +7,7 @@
 #include <memory>
 #include <set>
 
-#include "construct/TMyAlignTrimValue.h"
+#include "image/TMyAlignTrimValue.h"
 #include "construct/TMyElementKey.h"
 #include "image/TMyImageData.h"
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "construct/TMyAlignTrimValue.h"
+#include "image/TMyAlignTrimValue.h"
 #include "construct/TMyElementKey.h"
 
 class TMyConstruct;

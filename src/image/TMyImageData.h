@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "construct/TMyAlignTrimValue.h"
+#include "image/TMyAlignTrimValue.h"
 
 // The record of one element of the construct. A handle: copies share the
 // record; the default-constructed handle is empty and means "no element".
