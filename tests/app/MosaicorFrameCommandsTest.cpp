@@ -14,6 +14,7 @@
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -358,25 +359,26 @@ protected:
         return toolbar->ClientToScreen(wxPoint((first + last) / 2, y));
     }
 
-    void ClickAt(const wxPoint& screen, int button = wxMOUSE_BTN_LEFT)
+    void ClickAt(const wxPoint& screen)
     {
         wxUIActionSimulator simulator;
         simulator.MouseMove(screen);
         RunEventLoopFor(100);
-        simulator.MouseClick(button);
+        simulator.MouseClick();
         RunEventLoopFor(200);
     }
 
-    // Right-clicks the canvas and, once the context menu is open, presses
-    // the keys that choose an item.
-    void ChooseFromCanvasMenu(const std::vector<int>& keys)
+    // Opens the canvas's context menu from the keyboard (a right click would
+    // also select on the canvas) and, once it is open, runs the steps
+    // (pressing keys, looking at the status bar) one by one.
+    void UseCanvasMenu(const std::vector<std::function<void()>>& steps)
     {
         bool opened = false;
         wxTimer press;
         size_t next = 0;
         press.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            if (next < keys.size())
-                wxUIActionSimulator().Char(keys[next++]);
+            if (next < steps.size())
+                steps[next++]();
             else
                 press.Stop();
         });
@@ -387,12 +389,18 @@ protected:
         };
         m_frame->Bind(wxEVT_MENU_OPEN, onOpen);
         wxWindow* canvas = Pane().GetCanvas();
-        ClickAt(canvas->ClientToScreen(wxPoint(canvas->GetClientSize().x - 20, canvas->GetClientSize().y - 20)),
-                wxMOUSE_BTN_RIGHT);
-        RunEventLoopUntil([&] { return opened && next == keys.size(); }, 3000);
+        canvas->SetFocus();
+        RunEventLoopUntil([canvas] { return wxWindow::FindFocus() == canvas; }, 1000);
+        wxUIActionSimulator().Char(WXK_F10, wxMOD_SHIFT);
+        RunEventLoopUntil([&] { return opened && next == steps.size(); }, 3000);
         RunEventLoopFor(300);
         m_frame->Unbind(wxEVT_MENU_OPEN, onOpen);
         EXPECT_TRUE(opened) << "the context menu did not open";
+    }
+
+    static std::function<void()> Press(int key)
+    {
+        return [key] { wxUIActionSimulator().Char(key); };
     }
 
     // The grid flag as the pane, the tool and the menu item show it.
@@ -770,7 +778,7 @@ TEST_F(FrameCommandsTest, GridToolAndMenuItemFollowThePaneAfterAStoredFlag)
     ClickAt(ToolCentre(CmdShowGrid));
     ExpectGridShown(false);
 
-    ChooseFromCanvasMenu({WXK_UP, WXK_RETURN});
+    UseCanvasMenu({Press(WXK_UP), Press(WXK_RETURN)});
     ExpectGridShown(true);
 
     ClickAt(ToolCentre(CmdShowGrid));
@@ -889,7 +897,7 @@ TEST_F(FrameCommandsTest, ExitClosesAsTheWindowDoesAskingForAnUnsavedConstruct)
     ReleaseOptionStore();
 }
 
-TEST_F(FrameCommandsTest, PointingAtAToolShowsItsHelpAndLeavingRestoresTheStatusText)
+TEST_F(FrameCommandsTest, PointingAtAToolOrMenuItemShowsItsHelpAndLeavingRestoresTheStatusText)
 {
     StartFrame();
     Drop(Picture("a.png"));
@@ -904,6 +912,11 @@ TEST_F(FrameCommandsTest, PointingAtAToolShowsItsHelpAndLeavingRestoresTheStatus
     wxWindow* canvas = Pane().GetCanvas();
     simulator.MouseMove(canvas->ClientToScreen(wxPoint(canvas->GetClientSize().x - 10, canvas->GetClientSize().y - 10)));
     RunEventLoopFor(200);
+    EXPECT_EQ(m_statusBar->GetStatusText(0), selection);
+
+    wxString highlighted;
+    UseCanvasMenu({Press(WXK_UP), [&] { highlighted = m_statusBar->GetStatusText(0); }, Press(WXK_ESCAPE)});
+    EXPECT_EQ(highlighted, GetAppStrings().Commands[CmdShowGrid].help) << "the last item of the canvas menu";
     EXPECT_EQ(m_statusBar->GetStatusText(0), selection);
 }
 
