@@ -8,19 +8,18 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
-#include <memory>
 #include <variant>
 #include <vector>
 
 #include "app/TMyAppStrings.h"
 #include "operations/DialogTestFixture.h"
-#include "settings/ModalScript.h"
+#include "settings/OptionsDialogDriver.h"
 #include "settings/TMyDialogOption.h"
 #include "settings/TMyOptionStore.h"
 
 namespace {
 
-using Step = TMyModalScript::Step;
+using Step = TMyOptionsDialogDriver::Step;
 using Value = std::variant<long, wxColour>;
 
 // What a control of the options dialog shows, as an option value.
@@ -131,7 +130,7 @@ protected:
 
     void TearDown() override
     {
-        m_script.reset();
+        m_user.Reset();
         ReleaseOptionStore();
         DialogTest::TearDown();
     }
@@ -139,50 +138,20 @@ protected:
     // Shows the options dialog through the store while `steps` play the user.
     bool Run(std::vector<Step> steps, bool constructIsEmpty = true)
     {
-        m_script = std::make_unique<TMyModalScript>(std::move(steps));
-        const bool accepted = GetOptionStore().ShowOptionsDialog(constructIsEmpty);
-        EXPECT_TRUE(m_script->Finished());
-        return accepted;
+        return m_user.Run([constructIsEmpty] { return GetOptionStore().ShowOptionsDialog(constructIsEmpty); },
+                          std::move(steps));
     }
 
-    // The options dialog while it runs.
-    TMyDialogOption* Dialog() const
+    TMyDialogOption* Dialog() const { return m_user.Dialog(); }
+    Step WaitForDialog() { return m_user.WaitForDialog(); }
+    std::vector<Step> ShowPageOf(const char* window) { return m_user.ShowPageOf(window); }
+    Step Press(wxWindowID button) { return m_user.Press(button); }
+    static std::vector<Step> Steps(std::initializer_list<std::vector<Step>> groups)
     {
-        return m_script ? wxDynamicCast(m_script->TopModal(), TMyDialogOption) : nullptr;
+        return TMyOptionsDialogDriver::Steps(groups);
     }
 
-    Step WaitForDialog()
-    {
-        return WaitShown([this]() -> wxWindow* { return Dialog(); });
-    }
-
-    // Brings the page holding `window` to the front and waits until it shows.
-    std::vector<Step> ShowPageOf(const char* window)
-    {
-        return {Do([this, window] {
-                    wxWindow* control = Dialog()->FindWindow(window);
-                    for (wxNotebook* book : {Dialog()->Notebook, Dialog()->NotebookOutput})
-                        for (size_t i = 0; i < book->GetPageCount(); ++i)
-                            if (book->GetPage(i)->IsDescendant(control))
-                                book->SetSelection(i);
-                }),
-                WaitShown([this, window] { return Dialog()->FindWindow(window); })};
-    }
-
-    Step Press(wxWindowID button)
-    {
-        return Do([this, button] { QueueClick(Dialog()->FindWindow(button)); });
-    }
-
-    std::vector<Step> Steps(std::initializer_list<std::vector<Step>> groups)
-    {
-        std::vector<Step> steps;
-        for (const std::vector<Step>& group : groups)
-            steps.insert(steps.end(), group.begin(), group.end());
-        return steps;
-    }
-
-    std::unique_ptr<TMyModalScript> m_script;
+    TMyOptionsDialogDriver m_user;
 };
 
 TEST_F(OptionsDialogTest, EveryOptionTravelsThroughItsControl)
@@ -348,7 +317,7 @@ TEST_P(ColourSwatchTest, ChosenColourReachesTheOptionOnlyWhenConfirmed)
     const wxColour invalidBefore = GetOptionStore().InvalidImageColor();
     const wxColour chosen(10, 200, 30);
     wxColour openedWith;
-    auto colourDialog = [this] { return wxDynamicCast(m_script->TopModal(), wxColourDialog); };
+    auto colourDialog = [this] { return wxDynamicCast(m_user.TopModal(), wxColourDialog); };
 
     const bool accepted =
         Run(Steps({{WaitForDialog()},
