@@ -289,3 +289,31 @@ def uniform_bbox(picture, rgb, region=None):
     such as the canvas background), or None."""
     return _bbox(bytes(picture.data), bytes(rgb), picture.width,
                  region or (0, 0, picture.width, picture.height))
+
+
+def regions_of(picture, rgb, region=None):
+    """Bounding boxes (x, y, width, height) of the 4-connected areas of pixels
+    exactly equal to `rgb` inside `region`, largest first."""
+    x0, y0, width, height = region or (0, 0, picture.width, picture.height)
+    pattern = bytes(rgb)
+    inside = [[picture.row(y, x0, x0 + width)[i * 3:i * 3 + 3] == pattern for i in range(width)]
+              for y in range(y0, y0 + height)]
+    seen = [[False] * width for _ in range(height)]
+    boxes = []
+    for sy in range(height):
+        for sx in range(width):
+            if not inside[sy][sx] or seen[sy][sx]:
+                continue
+            stack = [(sx, sy)]
+            seen[sy][sx] = True
+            left, top, right, bottom, count = sx, sy, sx, sy, 0
+            while stack:
+                x, y = stack.pop()
+                count += 1
+                left, right, top, bottom = min(left, x), max(right, x), min(top, y), max(bottom, y)
+                for nx, ny in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+                    if 0 <= nx < width and 0 <= ny < height and inside[ny][nx] and not seen[ny][nx]:
+                        seen[ny][nx] = True
+                        stack.append((nx, ny))
+            boxes.append((count, (x0 + left, y0 + top, right - left + 1, bottom - top + 1)))
+    return [box for _, box in sorted(boxes, key=lambda item: -item[0])]

@@ -42,6 +42,9 @@ import xsession as xs  # noqa: E402
 
 BACKGROUND = (230, 230, 230)  # construct background of a fresh installation
 CANVAS_COLOUR = (240, 240, 240)
+CHECKED_BOX = (53, 132, 228)  # a ticked check box of the desktop theme
+GRID_COLOUR = (150, 150, 150)
+ZOOM = 0.5  # after four steps of "Zoom in" from 10 %
 DISPLAY_MARGIN = 50  # the canvas shows the grid 50 pixels from its corners
 WINDOW_SIZE = (1180, 860)
 SASH_SHIFT = 290  # widens the folder pane so that its thumbnails fit
@@ -116,6 +119,7 @@ class Session:
         self.model = mosaic_oracle.Mosaic()
         self.sash_x = None
         self.thumbnails = {}
+        self.grid_shown = False
         self.before_split = None
         self.after_split = None
         self.dialog_positions = {}
@@ -158,16 +162,8 @@ class Session:
     def shot(self, name, window=None):
         """Screenshot of the main window (or another one) once it has stopped
         changing, saved as shots/NN-name.png."""
-        window = window or self.window
         xs.move_to(*PARK)
-        previous = xs.screenshot(window)
-        deadline = time.monotonic() + 5
-        while True:
-            time.sleep(0.25)
-            picture = xs.screenshot(window)
-            if picture.same_as(previous) or time.monotonic() > deadline:
-                break
-            previous = picture
+        picture = xs.settled_screenshot(window or self.window)
         self.shot_count += 1
         self.last_shot = os.path.join(self.shots, "%02d-%s.png" % (self.shot_count, name))
         pixels.write_png(picture, self.last_shot)
@@ -208,12 +204,18 @@ class Session:
         return self.locate(picture, name, self.canvas, expected)
 
     def grid_rect(self, picture, names):
-        """The construct on the canvas: its background and every element."""
-        area = Rect.of(pixels.uniform_bbox(picture, BACKGROUND, self.canvas.box()))
+        """The construct on the canvas: its background and every element.
+        Once the grid is shown its size labels stand in the top and left
+        margins, and their smoothed text has pixels of the background colour."""
+        region = self.canvas
+        if self.grid_shown:
+            region = Rect(region.x + DISPLAY_MARGIN, region.y + DISPLAY_MARGIN,
+                          region.width - DISPLAY_MARGIN, region.height - DISPLAY_MARGIN)
+        area = Rect.of(pixels.uniform_bbox(picture, BACKGROUND, region.box()))
         finder = pixels.ColourFinder(picture)
         for name in names:
             for colour in self.sources[name].colours:
-                box = Rect.of(finder.bbox(colour, self.canvas.box()))
+                box = Rect.of(finder.bbox(colour, region.box()))
                 area = box.union(area) if box else area
         return area
 
@@ -430,10 +432,13 @@ def step_align_trim(s):
 def step_show_grid(s):
     before = s.canvas_view(xs.screenshot(s.window))
     s.click_tool("Show grid")
-    xs.move_to(*PARK)
-    grid_on = s.canvas_view(s.shot("grid-shown"))
-    if grid_on.same_as(before):
+    s.grid_shown = True
+    grid = s.grid_rect(xs.settled_screenshot(s.window), ["amber.png", "teal.tif", "plum.jpg"])
+    s.click_at((grid.right + 40, grid.bottom + 40))  # empty canvas: no selection frame over the lines
+    picture = s.shot("grid-shown")
+    if s.canvas_view(picture).same_as(before):
         raise xs.SessionError("Show grid changed nothing on the canvas (see %s)" % s.last_shot)
+    _check_grid(s, picture, ["amber.png", "teal.tif", "plum.jpg"], "grid before the split")
 
 
 def step_split(s):
@@ -455,9 +460,9 @@ def step_split(s):
     xs.wait_until(lambda: not xs.visible_windows(r"^Split$"), 10, "the split dialog to close")
     s.model.split_column(0, SPLIT_OFFSET)
     s.click_at((grid.right + 40, grid.bottom + 40))
-    s.after_split = s.canvas_view(s.shot("after-split"))
-    if s.after_split.same_as(s.before_split):
-        raise xs.SessionError("the grid did not change with the split (see %s)" % s.last_shot)
+    picture = s.shot("after-split")
+    s.after_split = s.canvas_view(picture)
+    _check_grid(s, picture, ["amber.png", "teal.tif", "plum.jpg"], "grid after the split")
 
 
 def step_undo_redo(s):
@@ -488,8 +493,9 @@ def step_save_as(s):
     xs.key("Return")
     s.title_is(r"^%s - Mosaicor \[50%%\]$" % re.escape(s.output))
     s.shot("saved")
-    if not os.path.isfile(s.output):
-        raise xs.SessionError("the title names %s but the file is not there" % s.output)
+    written = sorted(os.listdir(s.out))
+    if written != [OUTPUT_NAME]:
+        raise xs.SessionError("the output directory holds %s, expected only %s" % (written, OUTPUT_NAME))
 
 
 def step_exit(s):
@@ -587,6 +593,34 @@ def step_check_settings(s):
         raise xs.SessionError("settings file: " + "; ".join(problems))
 
 
+def _grid_lines(picture, grid):
+    """Column and row edges of the grid as drawn on the canvas, relative to
+    its top-left corner: grid lines cross the elements, so a row just inside
+    the grid's top meets every column edge, and likewise a column for rows."""
+    y = grid.y + 3
+    columns = [x for x in range(grid.x - 2, grid.right + 3) if picture.pixel(x, y) == GRID_COLOUR]
+    x = grid.x + 3
+    rows = [y for y in range(grid.y - 2, grid.bottom + 3) if picture.pixel(x, y) == GRID_COLOUR]
+    return [c - grid.x for c in columns], [r - grid.y for r in rows]
+
+
+def _check_grid(s, picture, names, what):
+    """The grid lines stand where the model's column widths and row heights,
+    at the display zoom, put them."""
+    grid = s.grid_rect(picture, names)
+    columns, rows = _grid_lines(picture, grid)
+    want_columns, want_rows = [0], [0]
+    for width in s.model.column_widths():
+        want_columns.append(want_columns[-1] + width)
+    for height in s.model.row_heights():
+        want_rows.append(want_rows[-1] + height)
+    for seen, edges, axis in ((columns, want_columns, "column"), (rows, want_rows, "row")):
+        want = [int(edge * ZOOM) for edge in edges]
+        if len(seen) != len(want) or any(abs(a - b) > 2 for a, b in zip(seen, want)):
+            raise xs.SessionError("%s: %s edges drawn at %s, expected about %s (%s pixels at %d %%) (see %s)"
+                                  % (what, axis, seen, want, edges, ZOOM * 100, s.last_shot))
+
+
 def _read_ini(path):
     groups = {}
     current = None
@@ -631,12 +665,81 @@ def _type_into_spin(point, value):
     time.sleep(0.3)
 
 
+class DialogLayout:
+    """Controls of a dialog found on its screenshot: number fields are the
+    wide white boxes, check boxes the small white squares, and the buttons the
+    two blocks of the bottom row (GTK puts OK on the right)."""
+
+    def __init__(self, dialog, picture):
+        self.origin = xs.geometry(dialog)[:2]
+        whites = [Rect(*box) for box in pixels.regions_of(picture, (255, 255, 255))]
+        self.fields = [r for r in whites if r.width >= 40 and r.height >= 20]
+        self.boxes = [r for r in whites if 10 <= r.width <= 20 and 10 <= r.height <= 20]
+        counts = {}
+        for y in range(0, picture.height, 3):
+            for x in range(0, picture.width, 3):
+                counts[picture.pixel(x, y)] = counts.get(picture.pixel(x, y), 0) + 1
+        background = max(counts, key=counts.get)
+        lowest = max(r.bottom for r in self.fields + self.boxes)
+        band = range(lowest + 4, picture.height - 2)
+        busy = [any(picture.pixel(x, y) != background for y in band) for x in range(picture.width)]
+        runs = []
+        for x, on in enumerate(busy):
+            if on and runs and x - runs[-1][1] <= 1:
+                runs[-1][1] = x + 1
+            elif on:
+                runs.append([x, x + 1])
+        runs = [r for r in runs if r[1] - r[0] > 40]
+        if len(runs) != 2:
+            raise xs.SessionError("expected Cancel and OK in the bottom row of the dialog, found %d blocks" % len(runs))
+        rows = [y for y in band if any(picture.pixel(x, y) != background for x in range(*runs[1]))]
+        self.ok = ((runs[1][0] + runs[1][1]) // 2, (rows[0] + rows[-1]) // 2)
+
+    def screen(self, point):
+        return (self.origin[0] + point[0], self.origin[1] + point[1])
+
+    def field_point(self, field):
+        # Inside the text, clear of the field's frame.
+        return self.screen((field.x + 15, field.centre[1]))
+
+    def nearest_box(self, point):
+        return min(self.boxes, key=lambda b: abs(b.centre[0] - point[0]) + abs(b.centre[1] - point[1]))
+
+
 def _align_trim_controls(s, dialog):
-    raise xs.SessionError("align and trim dialog: controls not located yet")
+    layout = DialogLayout(dialog, xs.settled_screenshot(dialog))
+    if len(layout.fields) != 4 or len(layout.boxes) != 5:
+        raise xs.SessionError("the align and trim dialog shows %d number fields and %d check boxes, expected 4 "
+                              "and 5 (see %s)" % (len(layout.fields), len(layout.boxes), s.last_shot))
+    by_y = sorted(layout.fields, key=lambda r: r.y)
+    north, south = by_y[0], by_y[-1]
+    west, east = sorted(by_y[1:3], key=lambda r: r.x)
+    fields = {"N": north, "E": east, "S": south, "W": west}
+    # Each side's check box is the one nearest to its field, on the far side.
+    beyond = {"N": (north.centre[0], north.y - 12), "S": (south.centre[0], south.bottom + 12),
+              "W": (west.x - 30, west.centre[1]), "E": (east.right + 30, east.centre[1])}
+    return {"trim": {side: layout.field_point(field) for side, field in fields.items()},
+            "align": {side: layout.screen(layout.nearest_box(point).centre) for side, point in beyond.items()},
+            "OK": layout.screen(layout.ok)}
 
 
 def _split_controls(s, dialog):
-    raise xs.SessionError("split dialog: controls not located yet")
+    picture = xs.settled_screenshot(dialog)
+    layout = DialogLayout(dialog, picture)
+    if len(layout.fields) != 2:
+        raise xs.SessionError("the split dialog shows %d number fields, expected 2 (see %s)"
+                              % (len(layout.fields), s.last_shot))
+    vertical, horizontal = sorted(layout.fields, key=lambda r: r.y)
+    # The direction check boxes sit at the left above their rows; checked
+    # ones are filled with the theme's accent colour, unchecked ones white.
+    above = Rect(0, vertical.bottom, horizontal.x, horizontal.y - vertical.bottom)
+    box = next((b for b in layout.boxes if above.x <= b.x and b.right <= above.right
+                and above.y <= b.y and b.bottom <= above.bottom), None)
+    box = box or Rect.of(pixels.uniform_bbox(picture, CHECKED_BOX, above.box()))
+    if box is None:
+        raise xs.SessionError("no check box for the horizontal split in the split dialog (see %s)" % s.last_shot)
+    return {"Horizontal": layout.screen(box.centre), "vertical spin": layout.field_point(vertical),
+            "OK": layout.screen(layout.ok)}
 
 
 STEPS = [step_start, step_thumbnails, step_first_drop, step_zoom_in, step_new_column, step_new_row,
@@ -648,6 +751,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--program", required=True)
     parser.add_argument("--work", required=True)
+    parser.add_argument("--skip", action="append", default=[], metavar="STEP",
+                        help="leave out a step (to look at the others while one is broken)")
     args = parser.parse_args()
     session = Session(os.path.abspath(args.program), os.path.abspath(args.work))
     session.prepare()
@@ -655,6 +760,9 @@ def main():
     try:
         for step in STEPS:
             name = step.__name__[len("step_"):]
+            if name in args.skip:
+                print("step %-14s skipped" % name, flush=True)
+                continue
             print("step %-14s" % name, end=" ", flush=True)
             step_started = time.monotonic()
             step(session)

@@ -7,7 +7,7 @@ import re
 import subprocess
 import time
 
-from pixels import read_ppm_bytes
+from pixels import read_ppm_bytes, write_png
 
 DRAG_STEP_PAUSE = 0.03  # drags start only when motion events are spaced in time
 
@@ -84,13 +84,31 @@ def wait_for_title(window_id, pattern, timeout=15):
 
 
 def screenshot(window_id, png_path=None):
-    """The window's pixels as a Picture; also saved as PNG when a path is given."""
-    ppm = subprocess.run(["import", "-window", str(window_id), "-depth", "8", "ppm:-"],
+    """What the user sees of the window, windows in front of it included, as a
+    Picture; also saved as PNG when a path is given. (Grabbing the window
+    itself would show any dialog in front of it as a black hole.)"""
+    x, y, width, height = geometry(window_id)
+    ppm = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
                          check=True, capture_output=True, timeout=30).stdout
-    picture = read_ppm_bytes(ppm)
+    screen = read_ppm_bytes(ppm)
+    left, top = max(x, 0), max(y, 0)
+    picture = screen.crop(left, top, min(x + width, screen.width) - left, min(y + height, screen.height) - top)
     if png_path:
-        subprocess.run(["convert", "ppm:-", png_path], input=ppm, check=True, timeout=30)
+        write_png(picture, png_path)
     return picture
+
+
+def settled_screenshot(window_id, timeout=5):
+    """A screenshot taken once two in a row, a quarter second apart, agree:
+    windows just shown, repaints and drag animations have finished."""
+    previous = screenshot(window_id)
+    deadline = time.monotonic() + timeout
+    while True:
+        time.sleep(0.25)
+        picture = screenshot(window_id)
+        if picture.same_as(previous) or time.monotonic() > deadline:
+            return picture
+        previous = picture
 
 
 def pointer():
@@ -141,7 +159,7 @@ def key(*names):
 
 
 def type_text(text):
-    xdotool("type", "--clearmodifiers", "--delay", 20, text)
+    xdotool("type", "--clearmodifiers", "--delay", 20, "--", text)
     time.sleep(0.1)
 
 
