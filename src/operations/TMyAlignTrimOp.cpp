@@ -249,7 +249,7 @@ void TMyAlignTrimOp::Impl::BeginDrag(TMyRectSide, const wxPoint&) {}
 
 void TMyAlignTrimOp::Impl::Drag(TMyRectSide side, const wxPoint& pos)
 {
-    if (!m_copy || !m_connection)
+    if (!m_copy || !m_connection || m_copy->element.GetWidth() <= 0 || m_copy->element.GetDisplayWidth() <= 0)
         return;
     const wxPoint p = ToDisplay(*m_canvas, pos);
     RefreshDisplayRect(*m_canvas, m_copy->current);
