@@ -147,6 +147,9 @@ class Session:
                                         stdout=log, stderr=subprocess.STDOUT)
         self.window = xs.find_window(r"Mosaicor \[", pid=self.process.pid)
         xs.wait_for_title(self.window, r"^Untitled - Mosaicor \[10%\]$")
+        # The splash screen closes itself after a second.
+        xs.wait_until(lambda: not xs.other_windows(self.window), 10,
+                      "the splash screen to close")
 
     def stop(self):
         if self.process and self.process.poll() is None:

@@ -46,6 +46,28 @@ def visible_windows(name_pattern, pid=None):
     return [int(w) for w in result.stdout.split() if regex.search(window_name(w) or "")]
 
 
+def other_windows(window_id):
+    """Visible windows on the screen besides `window_id` that are big enough
+    to be seen: the X server of a test runs nothing but the program, which
+    keeps a few 1x1 helper windows mapped off screen."""
+    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", ""], capture_output=True, text=True)
+    root = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True).stdout.split()
+    screen = tuple(int(v) for v in root) if len(root) == 2 else None
+    others = []
+    for other in (int(w) for w in result.stdout.split()):
+        if other == window_id:
+            continue
+        try:
+            x, y, width, height = geometry(other)
+        except SessionError:  # gone meanwhile
+            continue
+        if (width, height) == screen and (x, y) == (0, 0):
+            continue  # the root window
+        if width > 20 and height > 20 and x + width > 0 and y + height > 0:
+            others.append(other)
+    return others
+
+
 def find_window(name_pattern, timeout=20, pid=None):
     """The first visible window whose title matches the regular expression."""
     found = wait_until(lambda: visible_windows(name_pattern, pid), timeout,
