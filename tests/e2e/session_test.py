@@ -162,14 +162,24 @@ class Session:
 
     # ---- looking at the screen -------------------------------------------
 
-    def shot(self, name, window=None):
+    def shot(self, name, window=None, dialog_open=False):
         """Screenshot of the main window (or another one) once it has stopped
-        changing, saved as shots/NN-name.png."""
+        changing, saved as shots/NN-name.png. Unless a dialog is open, no
+        other window may be on the screen: an error box would show there."""
         xs.move_to(*PARK)
         picture = xs.settled_screenshot(window or self.window)
         self.shot_count += 1
         self.last_shot = os.path.join(self.shots, "%02d-%s.png" % (self.shot_count, name))
         pixels.write_png(picture, self.last_shot)
+        if not dialog_open:
+            try:
+                xs.wait_until(lambda: not xs.other_windows(self.window), 3, "no other window")
+            except xs.SessionError:
+                others = xs.other_windows(self.window)
+                screen = os.path.join(self.shots, "%02d-%s-screen.png" % (self.shot_count, name))
+                xs.screenshot_screen(screen)
+                raise xs.SessionError("unexpected window(s) %s on the screen (see %s)"
+                                      % ([xs.window_name(w) for w in others], screen))
         return picture
 
     def screen(self, point):
@@ -179,10 +189,10 @@ class Session:
     def canvas_view(self, picture):
         return picture.crop(*self.canvas.box())
 
-    def find_picture(self, picture, source, region, rotation=0):
+    def find_picture(self, picture, source, region):
         """Where a source picture is shown inside `region`: the union of its
-        four colour blocks, which must be arranged as in `expected` (the
-        upright picture, turned `rotation` quarter turns right)."""
+        four colour blocks and the blocks themselves, or None when a block is
+        not to be seen."""
         finder = pixels.ColourFinder(picture)
         boxes = [Rect.of(finder.bbox(colour, region.box())) for colour in source.colours]
         if any(box is None for box in boxes):
@@ -194,7 +204,8 @@ class Session:
 
     def locate(self, picture, name, region, expected):
         """Rectangle of `name` in `region`, after checking that its colour
-        blocks stand where they stand in `expected`."""
+        blocks stand where they stand in `expected`, the picture as it should
+        look (upright, turned, trimmed)."""
         source = self.sources[name]
         found = self.find_picture(picture, source, region)
         if found is None:
@@ -422,8 +433,8 @@ def step_align_trim(s):
     for side, value in TRIMS.items():
         _type_into_spin(controls["trim"][side], value)
     xs.click(*controls["align"][ALIGN_SIDE])
-    s.shot("align-trim-dialog", dialog)
-    s.shot("align-trim-preview")
+    s.shot("align-trim-dialog", dialog, dialog_open=True)
+    s.shot("align-trim-preview", dialog_open=True)
     xs.click(*controls["OK"])
     xs.wait_until(lambda: not xs.visible_windows(r"^Align and trim$"), 10,
                   "the align and trim dialog to close")
@@ -457,8 +468,8 @@ def step_split(s):
     controls = _split_controls(s, dialog)
     xs.click(*controls["Horizontal"])
     _type_into_spin(controls["vertical spin"], SPLIT_OFFSET)
-    s.shot("split-dialog", dialog)
-    s.shot("split-preview")
+    s.shot("split-dialog", dialog, dialog_open=True)
+    s.shot("split-preview", dialog_open=True)
     xs.click(*controls["OK"])
     xs.wait_until(lambda: not xs.visible_windows(r"^Split$"), 10, "the split dialog to close")
     s.model.split_column(0, SPLIT_OFFSET)
@@ -486,13 +497,13 @@ def step_undo_redo(s):
 def step_save_as(s):
     s.click_tool("Save as")
     dialog = xs.find_window(r"^Save construct to file$")
-    s.shot("save-dialog", dialog)
+    s.shot("save-dialog", dialog, dialog_open=True)
     x, y, width, height = xs.geometry(dialog)
     xs.move_to(x + width // 2, y + height // 2)
     xs.focus(dialog)
     xs.key("ctrl+a")
     xs.type_text(s.output)
-    s.shot("save-dialog-path", dialog)
+    s.shot("save-dialog-path", dialog, dialog_open=True)
     xs.key("Return")
     s.title_is(r"^%s - Mosaicor \[50%%\]$" % re.escape(s.output))
     s.shot("saved")
@@ -506,8 +517,9 @@ def step_exit(s):
     try:
         code = s.process.wait(15)
     except subprocess.TimeoutExpired:
-        s.shot("exit-refused")
-        raise xs.SessionError("the program is still running 15 s after Exit (see %s)" % s.last_shot)
+        s.shot("exit-refused", dialog_open=True)
+        raise xs.SessionError("the program is still running 15 s after Exit, windows on the screen: %s (see %s)"
+                              % ([xs.window_name(w) for w in xs.other_windows(s.window)], s.last_shot))
     if code != 0:
         raise xs.SessionError("the program ended with exit code %d" % code)
 
@@ -754,19 +766,13 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--program", required=True)
     parser.add_argument("--work", required=True)
-    parser.add_argument("--skip", action="append", default=[], metavar="STEP",
-                        help="leave out a step (to look at the others while one is broken)")
     args = parser.parse_args()
     session = Session(os.path.abspath(args.program), os.path.abspath(args.work))
     session.prepare()
     started = time.monotonic()
     try:
         for step in STEPS:
-            name = step.__name__[len("step_"):]
-            if name in args.skip:
-                print("step %-14s skipped" % name, flush=True)
-                continue
-            print("step %-14s" % name, end=" ", flush=True)
+            print("step %-14s" % step.__name__[len("step_"):], end=" ", flush=True)
             step_started = time.monotonic()
             step(session)
             print("ok (%.1f s)" % (time.monotonic() - step_started), flush=True)
@@ -774,16 +780,19 @@ def main():
         print("FAILED\n%s" % error, flush=True)
         if session.window and session.process and session.process.poll() is None:
             try:
-                session.shot("failure")
-                print("screenshot at the failure: %s" % session.last_shot)
+                screen = os.path.join(session.shots, "failure-screen.png")
+                xs.screenshot_screen(screen)
+                print("the screen at the failure: %s" % screen)
             except (xs.SessionError, subprocess.SubprocessError):
                 pass
         return 1
     finally:
         session.stop()
-        print("program output (%s):" % os.path.join(session.work, "program.log"))
-        with open(os.path.join(session.work, "program.log")) as log:
-            sys.stdout.write(log.read())
+        log = os.path.join(session.work, "program.log")
+        if os.path.exists(log):
+            print("program output (%s):" % log)
+            with open(log) as stream:
+                sys.stdout.write(stream.read())
     print("session passed in %.0f s; screenshots in %s" % (time.monotonic() - started, session.shots))
     return 0
 

@@ -120,6 +120,10 @@ def screenshot(window_id, png_path=None):
     return picture
 
 
+def screenshot_screen(png_path):
+    subprocess.run(["import", "-window", "root", png_path], check=True, timeout=30)
+
+
 def settled_screenshot(window_id, timeout=5):
     """A screenshot taken once two in a row, a quarter second apart, agree:
     windows just shown, repaints and drag animations have finished."""
