@@ -2,9 +2,7 @@
 
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
-#include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/evtloop.h>
 #include <wx/settings.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
@@ -16,6 +14,7 @@
 #include "app/NMyCommonUtility.h"
 #include "app/TMyAppStrings.h"
 #include "operations/TMyDialogAlignTrim.h"
+#include "operations/TMyOperationDialogRun.h"
 
 using NMyCommonUtility::CreateClosure;
 
@@ -223,11 +222,6 @@ private:
     TMySpinCtrlManager* m_attached = nullptr;
 };
 
-wxButton* FindButton(wxWindow* dialog, wxWindowID id)
-{
-    return dynamic_cast<wxButton*>(dialog->FindWindow(id));
-}
-
 } // namespace
 
 class TMyAlignTrim::Impl {
@@ -249,31 +243,25 @@ private:
     void SendFocusNotification();
 
     void OnReset(wxCommandEvent& event);
-    void OnHideFrameCheckBox(wxCommandEvent& event);
-    void OnCloseButton(wxCommandEvent& event);
 
     ChangeCallback m_onChange;
-    std::function<void(bool)> m_onHideSelectingFrame;
     TMyDialogAlignTrim m_dialog;
-    wxButton* m_okButton;
-    wxButton* m_cancelButton;
     std::array<TMyCheckBoxManager, SideCount> m_checkBoxes;
     std::array<TMySpinCtrlManager, SideCount> m_spins;
     TMySliderManager m_slider;
     int m_sizeLimitWidth = 0;
     int m_sizeLimitHeight = 0;
     std::function<void(wxDialog*)> m_onDialog;
-    wxGUIEventLoop m_loop;
-    bool m_running = false;
+    TMyOperationDialogRun m_run;
 };
 
 TMyAlignTrim::Impl::Impl(ChangeCallback onChange, std::function<void(bool)> onHideSelectingFrame,
                          std::function<void(wxDialog*)> onDialog)
     : m_onChange(std::move(onChange)),
-      m_onHideSelectingFrame(std::move(onHideSelectingFrame)),
       m_dialog(wxTheApp->GetTopWindow(), wxID_ANY),
-      m_okButton(FindButton(&m_dialog, wxID_OK)),
-      m_cancelButton(FindButton(&m_dialog, wxID_CANCEL))
+      m_onDialog(std::move(onDialog)),
+      m_run(&m_dialog, m_dialog.CheckBoxHideSelectingFrame, std::move(onHideSelectingFrame),
+            CreateClosure(&Impl::NotifyChange, this))
 {
     TMyDialogAlignTrim& d = m_dialog;
     const int lowerBound = GetAppStrings().TrimLowerBound;
@@ -281,7 +269,6 @@ TMyAlignTrim::Impl::Impl(ChangeCallback onChange, std::function<void(bool)> onHi
         spin->SetRange(lowerBound, spin->GetMax());
     m_slider.Setup(d.StaticTextTrim, d.SliderTrim);
 
-    m_onDialog = std::move(onDialog);
     m_onDialog(&m_dialog);
 
     const auto notify = CreateClosure(&Impl::NotifyChange, this);
@@ -298,11 +285,6 @@ TMyAlignTrim::Impl::Impl(ChangeCallback onChange, std::function<void(bool)> onHi
         m_spins[side].Setup(spins[side], TMySide(side), notify, onSpinFocus);
 
     d.BitmapButtonAlignTrimReset->Bind(wxEVT_BUTTON, &Impl::OnReset, this);
-    d.CheckBoxHideSelectingFrame->Bind(wxEVT_CHECKBOX, &Impl::OnHideFrameCheckBox, this);
-    for (wxButton* button : {m_okButton, m_cancelButton}) {
-        if (button)
-            button->Bind(wxEVT_BUTTON, &Impl::OnCloseButton, this);
-    }
 }
 
 // The canvas operation goes first (it may still end a connection to a trim
@@ -344,19 +326,7 @@ void TMyAlignTrim::Impl::SetTrim(const TMyTrimPair& trim)
 
 bool TMyAlignTrim::Impl::Run()
 {
-    const wxCheckBox* hide = m_dialog.CheckBoxHideSelectingFrame;
-    if (hide->IsChecked())
-        m_onHideSelectingFrame(true);
-    SendFocusNotification();
-    m_dialog.Show();
-    m_dialog.SetReturnCode(wxID_CANCEL);
-    m_running = true;
-    m_loop.Run();
-    m_running = false;
-    const bool ok = m_dialog.GetReturnCode() == wxID_OK;
-    if (hide->IsChecked())
-        m_onHideSelectingFrame(false);
-    return ok;
+    return m_run.Run(CreateClosure(&Impl::SendFocusNotification, this));
 }
 
 // The control focused when the dialog appeared got its focus event before
@@ -422,22 +392,6 @@ void TMyAlignTrim::Impl::OnReset(wxCommandEvent&)
         spin.Load(true, 0);
     m_dialog.Refresh();
     NotifyChange();
-}
-
-void TMyAlignTrim::Impl::OnHideFrameCheckBox(wxCommandEvent& event)
-{
-    m_onHideSelectingFrame(event.IsChecked());
-}
-
-// OK and Cancel alike: the final values are reported once more, and the
-// dialog stays on screen until the controller goes.
-void TMyAlignTrim::Impl::OnCloseButton(wxCommandEvent& event)
-{
-    NotifyChange();
-    m_dialog.SetReturnCode(event.GetId());
-    // A nested loop (a message box) may be running inside the private one.
-    if (m_running)
-        m_loop.ScheduleExit(0);
 }
 
 TMyAlignTrim::TMyAlignTrim(ChangeCallback onChange, std::function<void(bool)> onHideSelectingFrame,

@@ -4,12 +4,12 @@
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/evtloop.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 
 #include "app/NMyCommonUtility.h"
 #include "operations/TMyDialogSplit.h"
+#include "operations/TMyOperationDialogRun.h"
 
 using NMyCommonUtility::CreateClosure;
 
@@ -121,41 +121,31 @@ private:
     void NotifyChange();
 
     void OnReset(wxCommandEvent& event);
-    void OnHideFrameCheckBox(wxCommandEvent& event);
-    void OnCloseButton(wxCommandEvent& event);
 
     ChangeCallback m_onChange;
-    std::function<void(bool)> m_onHideSelectingFrame;
     TMyDialogSplit m_dialog;
     wxButton* m_okButton;
-    wxButton* m_cancelButton;
     TMySplitCtrls m_vertical;
     TMySplitCtrls m_horizontal;
     std::function<void(wxDialog*)> m_onDialog;
-    wxGUIEventLoop m_loop;
-    bool m_running = false;
+    TMyOperationDialogRun m_run;
 };
 
 TMySplit::Impl::Impl(ChangeCallback onChange, std::function<void(bool)> onHideSelectingFrame,
                      std::function<void(wxDialog*)> onDialog)
     : m_onChange(std::move(onChange)),
-      m_onHideSelectingFrame(std::move(onHideSelectingFrame)),
       m_dialog(wxTheApp->GetTopWindow(), wxID_ANY),
       m_okButton(FindButton(&m_dialog, wxID_OK)),
-      m_cancelButton(FindButton(&m_dialog, wxID_CANCEL)),
       m_vertical(m_dialog.CheckBoxSplitVertical, m_dialog.SliderSplitVertical, m_dialog.SpinCtrlSplitVertical,
                  CreateClosure(&Impl::NotifyChange, this)),
       m_horizontal(m_dialog.CheckBoxSplitHorizontal, m_dialog.SliderSplitHorizontal,
                    m_dialog.SpinCtrlSplitHorizontal, CreateClosure(&Impl::NotifyChange, this)),
-      m_onDialog(std::move(onDialog))
+      m_onDialog(std::move(onDialog)),
+      m_run(&m_dialog, m_dialog.CheckBoxHideSelectingFrame, std::move(onHideSelectingFrame),
+            CreateClosure(&Impl::NotifyChange, this))
 {
     m_onDialog(&m_dialog);
     m_dialog.BitmapButtonSplitReset->Bind(wxEVT_BUTTON, &Impl::OnReset, this);
-    m_dialog.CheckBoxHideSelectingFrame->Bind(wxEVT_CHECKBOX, &Impl::OnHideFrameCheckBox, this);
-    for (wxButton* button : {m_okButton, m_cancelButton}) {
-        if (button)
-            button->Bind(wxEVT_BUTTON, &Impl::OnCloseButton, this);
-    }
     NotifyChange();
 }
 
@@ -177,18 +167,7 @@ void TMySplit::Impl::SetSizeLimit(int width, int height)
 
 bool TMySplit::Impl::Run()
 {
-    const wxCheckBox* hide = m_dialog.CheckBoxHideSelectingFrame;
-    if (hide->IsChecked())
-        m_onHideSelectingFrame(true);
-    m_dialog.Show();
-    m_dialog.SetReturnCode(wxID_CANCEL);
-    m_running = true;
-    m_loop.Run();
-    m_running = false;
-    const bool ok = m_dialog.GetReturnCode() == wxID_OK;
-    if (hide->IsChecked())
-        m_onHideSelectingFrame(false);
-    return ok;
+    return m_run.Run();
 }
 
 void TMySplit::Impl::NotifyChange()
@@ -206,20 +185,6 @@ void TMySplit::Impl::OnReset(wxCommandEvent&)
     m_vertical.Reset();
     m_horizontal.Reset();
     NotifyChange();
-}
-
-void TMySplit::Impl::OnHideFrameCheckBox(wxCommandEvent& event)
-{
-    m_onHideSelectingFrame(event.IsChecked());
-}
-
-void TMySplit::Impl::OnCloseButton(wxCommandEvent& event)
-{
-    NotifyChange();
-    m_dialog.SetReturnCode(event.GetId());
-    // A nested loop (a message box) may be running inside the private one.
-    if (m_running)
-        m_loop.ScheduleExit(0);
 }
 
 TMySplit::TMySplit(ChangeCallback onChange, std::function<void(bool)> onHideSelectingFrame,
