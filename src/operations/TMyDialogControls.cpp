@@ -1,6 +1,10 @@
 #include "operations/TMyDialogControls.h"
 
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dialog.h>
 #include <wx/intl.h>
+#include <wx/sizer.h>
 
 #include <algorithm>
 
@@ -26,4 +30,18 @@ wxSpinCtrl* CreateSpinCtrl(wxWindow* parent, wxWindowID id, int min, int max, in
     if (spin->GetMinSize().x < needed)
         spin->SetInitialSize(wxSize(std::max(width, needed), -1));
     return spin;
+}
+
+wxCheckBox* AddHideFrameAndButtons(wxDialog* dialog, wxSizer* top, wxWindowID hideFrameId)
+{
+    auto* hideFrame = new wxCheckBox(dialog, hideFrameId, _("Hide selecting frame"), wxDefaultPosition,
+                                     wxDefaultSize, 0, wxDefaultValidator, "ID_CHECKBOX_HIDESELECTINGFRAME");
+    top->Add(hideFrame, 0, wxRIGHT | wxALIGN_RIGHT, 5);
+
+    auto* buttons = new wxStdDialogButtonSizer;
+    buttons->AddButton(new wxButton(dialog, wxID_OK, wxEmptyString));
+    buttons->AddButton(new wxButton(dialog, wxID_CANCEL, wxEmptyString));
+    buttons->Realize();
+    top->Add(buttons, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 5);
+    return hideFrame;
 }

@@ -3,6 +3,10 @@
 #include <wx/bmpbuttn.h>
 #include <wx/spinctrl.h>
 
+class wxCheckBox;
+class wxDialog;
+class wxSizer;
+
 // Controls that the dialogs of the program create alike.
 
 // The flat reset button of the operation dialogs: a pair of circular arrows,
@@ -15,3 +19,8 @@ wxBitmapButton* CreateResetButton(wxWindow* parent, wxWindowID id, const wxStrin
 // six characters so that a sign and five digits still fit when the owner
 // widens the range later.
 wxSpinCtrl* CreateSpinCtrl(wxWindow* parent, wxWindowID id, int min, int max, int width, const wxString& name);
+
+// The foot of an operation dialog, added to its vertical `top` sizer: the
+// "Hide selecting frame" check box on the right above the centred OK and
+// Cancel buttons. Returns the check box.
+wxCheckBox* AddHideFrameAndButtons(wxDialog* dialog, wxSizer* top, wxWindowID hideFrameId);

@@ -1,7 +1,6 @@
 #include "operations/TMyDialogSplit.h"
 
 #include <wx/bmpbuttn.h>
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
@@ -104,15 +103,7 @@ void TMyDialogSplit::CreateLayout()
     boxSizer->Add(grid, 1, wxEXPAND);
     top->Add(boxSizer, 1, wxALL | wxEXPAND, 5);
 
-    CheckBoxHideSelectingFrame = CreateCheckBox(this, ID_CHECKBOX_HIDESELECTINGFRAME, _("Hide selecting frame"),
-                                                "ID_CHECKBOX_HIDESELECTINGFRAME");
-    top->Add(CheckBoxHideSelectingFrame, 0, wxRIGHT | wxALIGN_RIGHT, 5);
-
-    auto* buttons = new wxStdDialogButtonSizer;
-    buttons->AddButton(new wxButton(this, wxID_OK, wxEmptyString));
-    buttons->AddButton(new wxButton(this, wxID_CANCEL, wxEmptyString));
-    buttons->Realize();
-    top->Add(buttons, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 5);
+    CheckBoxHideSelectingFrame = AddHideFrameAndButtons(this, top, ID_CHECKBOX_HIDESELECTINGFRAME);
 
     SetSizer(top);
     top->Fit(this);
