@@ -74,6 +74,13 @@ wait_for_window() {
     return 1
 }
 
+list_windows() {
+    echo "windows of the program:"
+    for window in $(xdotool search --pid "$1" --name . 2>/dev/null); do
+        echo "  $window '$(xdotool getwindowname "$window" 2>/dev/null || true)'"
+    done
+}
+
 # Clicks the toolbar tool of window $1 that shows the picture data/icons/$2,
 # found the way a user finds it: by looking at the toolbar.
 click_tool() {
@@ -120,9 +127,11 @@ check_program() {
             echo "LANG=$lang: $3 opened '${found#* }'"
         else
             fail "LANG=$lang: $3 opened no window named like '$4'"
+            list_windows "$pid" >&2
         fi
     else
         fail "LANG=$lang: the installed program showed no main window"
+        list_windows "$pid" >&2
         cat "$home/stderr" >&2
     fi
     kill "$pid" 2>/dev/null || true
