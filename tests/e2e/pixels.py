@@ -64,13 +64,6 @@ class Picture:
                 out.set_pixel(self.height - 1 - y, x, self.pixel(x, y))
         return out
 
-    def rotated_left(self):
-        out = Picture(self.height, self.width)
-        for y in range(self.height):
-            for x in range(self.width):
-                out.set_pixel(y, self.width - 1 - x, self.pixel(x, y))
-        return out
-
     def same_as(self, other):
         return (self.width, self.height, self.data) == (other.width, other.height, other.data)
 

@@ -528,6 +528,9 @@ def step_check_output(s):
     expected, lossy = s.model.compose(BACKGROUND)
     pixels.write_png(expected, os.path.join(s.work, "expected.png"))
     picture, info = pixels.read_png(s.output)
+    if (info.colour_type, info.bit_depth) != (2, 8):
+        raise xs.SessionError("%s has PNG colour type %d, depth %d; a fresh installation writes 8-bit RGB"
+                              % (s.output, info.colour_type, info.bit_depth))
     if (picture.width, picture.height) != (expected.width, expected.height):
         raise xs.SessionError("%s is %dx%d, expected %dx%d" % (s.output, picture.width, picture.height,
                                                                expected.width, expected.height))
