@@ -21,7 +21,9 @@ bool MosaicorApp::OnInit()
         wxLogNull quiet;
         m_locale.Init(wxLANGUAGE_DEFAULT, 0);
         m_locale.AddCatalog("Mosaicor");
-        m_locale.AddCatalog("wxstd");
+        // The toolkit's own messages: Debian ships them as "wxstd-3.2", which
+        // AddStdCatalog tries before the plain "wxstd".
+        wxTranslations::Get()->AddStdCatalog();
     }
     m_strings = std::make_unique<TMyAppStrings>();
     PublishAppStrings(m_strings.get());
