@@ -129,6 +129,8 @@ void SplitElement(ElementMap& split, const TMyElementKey& key, const TMyImageDat
 struct TMyConstruct::Snapshot {
     double zoom;
     ElementMap elements;
+    // Read with the other Exif setting: read again when restored, at any zoom.
+    bool readWithOtherExif = false;
 };
 
 class TMyConstruct::Impl {
@@ -174,10 +176,11 @@ public:
     void Restore(size_t position)
     {
         Snapshot& entry = history[position];
-        if (std::fabs(entry.zoom - zoom) > GetAppStrings().ZoomTolerance) {
+        if (entry.readWithOtherExif || std::fabs(entry.zoom - zoom) > GetAppStrings().ZoomTolerance) {
             for (auto& [key, element] : entry.elements)
                 element.Reload(zoom);
             entry.zoom = zoom;
+            entry.readWithOtherExif = false;
         }
         elements = DeepCopy(entry.elements);
     }
@@ -405,6 +408,12 @@ void TMyConstruct::ApplyOptions()
             for (auto& [key, element] : entry.elements)
                 element.RefillPlaceholder();
     }
+    // The setting changes only while the construct is empty, but earlier
+    // entries still hold pictures turned by the old one; an undo to them must
+    // show and save each file as it is now read, not half cut off.
+    if (GetOptionStore().IsChanged(GetAppStrings().ValUseExifOrientation))
+        for (Snapshot& entry : m_impl->history)
+            entry.readWithOtherExif = true;
     TrimHistory();
 }
 
