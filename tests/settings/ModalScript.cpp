@@ -40,7 +40,6 @@ wxDialog* TMyModalScript::TopModal() const
 int TMyModalScript::Enter(wxDialog* dialog)
 {
     m_modals.push_back(dialog);
-    m_shown.push_back(dialog);
     return wxID_NONE;
 }
 

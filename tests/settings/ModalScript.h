@@ -30,8 +30,6 @@ public:
     bool Finished() const { return m_next == m_steps.size(); }
     // The innermost modal dialog on screen, or null.
     wxDialog* TopModal() const;
-    // Every modal dialog shown since the script started, in order.
-    const std::vector<wxDialog*>& Shown() const { return m_shown; }
 
 protected:
     int Enter(wxDialog* dialog) override;
@@ -46,7 +44,6 @@ private:
     wxStopWatch m_watch;
     wxTimer m_timer;
     std::vector<wxDialog*> m_modals;
-    std::vector<wxDialog*> m_shown;
     bool m_timedOut = false;
 };
 
