@@ -63,8 +63,10 @@ for fuzzer in exif_orientation_fuzzer image_read_fuzzer; do
     echo "== $fuzzer"
     grep -E '^#[0-9]+' "$build/$fuzzer.log" | tail -1
     grep -E 'SUMMARY' "$build/$fuzzer.log" | sort | uniq -c | head -5 || true
-    if [ -n "$(ls "$build/findings/$fuzzer")" ]; then
-        ls "$build/findings/$fuzzer"
+    # Slow units are only reported; crashes, timeouts and OOMs are findings.
+    found=$(ls "$build/findings/$fuzzer" | grep -v '^slow-unit-' || true)
+    if [ -n "$found" ]; then
+        echo "$found"
         status=1
     fi
 done
