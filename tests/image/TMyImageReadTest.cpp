@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
@@ -7,6 +8,8 @@
 #include "image/TMyImageRead.h"
 #include "settings/TMyOptionStore.h"
 #include "support/TestSupport.h"
+
+#include <vector>
 
 namespace {
 
@@ -375,3 +378,32 @@ TEST_F(ImageReadTest, UnreadableFilesAreNotUsableAndSilent)
 }
 
 }  // namespace
+
+// A GIF that stops right after its image's code size or after a whole data
+// sub-block (a download cut short) is refused as unreadable instead of
+// crashing the decoder; the complete file still reads.
+TEST(TMyImageReadTruncatedGif, CutAtBlockBoundaryIsUnreadable)
+{
+    TMyTempDir dir;
+    const std::vector<unsigned char> head = {
+        'G', 'I', 'F', '8', '9', 'a', 2, 0, 1, 0, 0x80, 0, 0,  // 2x1, 2-entry table
+        0, 0, 0, 255, 255, 255,                                // black, white
+        0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0,                       // image 2x1
+        2};                                                    // LZW code size
+    const std::vector<unsigned char> data = {2, 0x44, 0x0A, 0, 0x3B};
+    const struct {
+        const char* name;
+        size_t dataBytes;
+        bool readable;
+    } cases[] = {{"after-code-size.gif", 0, false}, {"after-sub-block.gif", 3, false},
+                 {"complete.gif", data.size(), true}};
+    for (const auto& c : cases) {
+        std::vector<unsigned char> bytes = head;
+        bytes.insert(bytes.end(), data.begin(), data.begin() + c.dataBytes);
+        const wxString path = dir.File(c.name);
+        wxFFile file(path, "wb");
+        ASSERT_EQ(file.Write(bytes.data(), bytes.size()), bytes.size());
+        file.Close();
+        EXPECT_EQ(TMyImageRead(path, false).IsOk(), c.readable) << c.name;
+    }
+}
