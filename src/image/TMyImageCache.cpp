@@ -76,8 +76,7 @@ bool SkipGifSubBlocks(const std::vector<unsigned char>& bytes, size_t& pos)
 
 // The toolkit's GIF decoder runs past the end of a file that stops inside an
 // image's data (a download cut short) and can crash on it; such a file is not
-// handed to it. Files that are not GIF, or whose blocks are merely unusual,
-// are left to the decoder.
+// handed to it. Files that are not GIF are left to the decoder.
 bool IsTruncatedGif(const wxString& path)
 {
     wxFFile file(path, "rb");
@@ -109,9 +108,10 @@ bool IsTruncatedGif(const wxString& path)
             ++pos;  // LZW minimum code size
             if (!SkipGifSubBlocks(bytes, pos))
                 return true;
-        } else {
+        } else if (block == 0x3B) {
             return false;
         }
+        // Any other byte is skipped, as the decoder does.
     }
     return false;
 }
