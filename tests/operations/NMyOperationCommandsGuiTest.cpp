@@ -69,19 +69,6 @@ protected:
         ReportSpinValue(spin);
     }
 
-    // The number of undo steps, leaving the history where it was (undo and
-    // redo clear the selection).
-    int HistorySteps()
-    {
-        int steps = 0;
-        while (Pane().CanUndo()) {
-            Pane().Undo();
-            ++steps;
-        }
-        for (int i = 0; i < steps; ++i)
-            Pane().Redo();
-        return steps;
-    }
 
     const TMyTrims& TrimsOf(const TMyElementKey& key) { return Pane().FindElement(key).GetTrim(); }
 

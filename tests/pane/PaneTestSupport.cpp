@@ -251,3 +251,15 @@ wxImage PaneGuiTest::CaptureCanvas()
     EXPECT_EQ(wxExecute(command, wxEXEC_SYNC), 0) << command;
     return wxImage(file, wxBITMAP_TYPE_PNG);
 }
+
+int PaneGuiTest::HistorySteps()
+{
+    int steps = 0;
+    while (Pane().CanUndo()) {
+        Pane().Undo();
+        ++steps;
+    }
+    for (int i = 0; i < steps; ++i)
+        Pane().Redo();
+    return steps;
+}

@@ -68,6 +68,10 @@ protected:
     TMyImagePane& Pane() { return *m_pane; }
     wxScrolledCanvas* Canvas() { return m_pane->GetCanvas(); }
 
+    // The number of undo steps, leaving the history where it was (undo and
+    // redo clear the selection).
+    int HistorySteps();
+
     // Pictures of 1000 x 600 (100 x 60 on the canvas at the initial 10 %).
     wxString Picture(const wxString& name, const wxColour& colour, const wxSize& size = wxSize(1000, 600));
 

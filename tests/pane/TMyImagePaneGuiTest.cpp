@@ -139,15 +139,6 @@ protected:
         Pane().SetOperation(nullptr);
     }
 
-    // The number of undo steps, leaving the history where it was.
-    int HistorySteps()
-    {
-        const int steps = UndoSteps();
-        for (int i = 0; i < steps; ++i)
-            Pane().Redo();
-        return steps;
-    }
-
     int UndoSteps()
     {
         int steps = 0;

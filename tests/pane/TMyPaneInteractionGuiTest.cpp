@@ -42,18 +42,6 @@ protected:
 
     static wxPoint At(std::uint64_t column, std::uint64_t row) { return Centre(UniformCell(column, row)); }
 
-    int HistorySteps()
-    {
-        int steps = 0;
-        while (Pane().CanUndo()) {
-            Pane().Undo();
-            ++steps;
-        }
-        for (int i = 0; i < steps; ++i)
-            Pane().Redo();
-        return steps;
-    }
-
     int HandlerChainLength()
     {
         int length = 0;
