@@ -1,17 +1,14 @@
 #include "image/TMyImageCache.h"
 
-#include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
 #include <algorithm>
-#include <cmath>
 #include <map>
-#include <string>
 #include <utility>
-#include <vector>
 
 #include "app/TMyAppStrings.h"
+#include "image/TMyGifScreen.h"
 
 namespace {
 
@@ -62,60 +59,6 @@ wxImage FindOrCompute(TMyResultsBySource& results, const wxImage& source, Comput
     return result;
 }
 
-// Skips a chain of data sub-blocks; false when the file ends inside it.
-bool SkipGifSubBlocks(const std::vector<unsigned char>& bytes, size_t& pos)
-{
-    while (pos < bytes.size()) {
-        const size_t length = bytes[pos++];
-        if (length == 0)
-            return true;
-        pos += length;
-    }
-    return false;
-}
-
-// The toolkit's GIF decoder runs past the end of a file that stops inside an
-// image's data (a download cut short) and can crash on it; such a file is not
-// handed to it. Files that are not GIF are left to the decoder.
-bool IsTruncatedGif(const wxString& path)
-{
-    wxFFile file(path, "rb");
-    char signature[4] = {};
-    if (!file.IsOpened() || file.Read(signature, 4) != 4 || std::string(signature, 4) != "GIF8")
-        return false;
-    std::vector<unsigned char> bytes(static_cast<size_t>(std::max<wxFileOffset>(file.Length(), 0)));
-    if (!file.Seek(0) || file.Read(bytes.data(), bytes.size()) != bytes.size())
-        return true;
-    constexpr size_t ScreenFlags = 10;
-    constexpr size_t HeaderLength = 13;
-    constexpr size_t DescriptorLength = 9;
-    if (bytes.size() < HeaderLength)
-        return true;
-    const auto tableLength = [](unsigned char flags) -> size_t {
-        return (flags & 0x80) ? size_t{3} << ((flags & 7) + 1) : 0;
-    };
-    size_t pos = HeaderLength + tableLength(bytes[ScreenFlags]);
-    while (pos < bytes.size()) {
-        const unsigned char block = bytes[pos++];
-        if (block == 0x21) {
-            ++pos;
-            if (!SkipGifSubBlocks(bytes, pos))
-                return true;
-        } else if (block == 0x2C) {
-            if (pos + DescriptorLength >= bytes.size())
-                return true;
-            pos += DescriptorLength + tableLength(bytes[pos + DescriptorLength - 1]);
-            ++pos;  // LZW minimum code size
-            if (!SkipGifSubBlocks(bytes, pos))
-                return true;
-        } else if (block == 0x3B) {
-            return false;
-        }
-        // Any other byte is skipped, as the decoder does.
-    }
-    return false;
-}
-
 }  // namespace
 
 TMyImageCache::~TMyImageCache() = default;
@@ -150,7 +93,7 @@ wxImage TMyImageCache::Impl::Load(const wxString& path)
     wxImage image;
     // A directory or missing file is not a picture; checking first also keeps
     // the stream's own error message out of the log.
-    if (!wxFileName::FileExists(path) || IsTruncatedGif(path))
+    if (!wxFileName::FileExists(path) || TMyGifScreen::IsUnsafe(path))
         return image;
     // Undecodable files are an expected outcome the caller reports itself;
     // the decoders' messages would otherwise pop up as error boxes.

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+#include <wx/palette.h>
+
+#include "ImageTestSupport.h"
+#include "image/TMyGifScreen.h"
+#include "image/TMyImageRead.h"
+#include "support/TestSupport.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using TMyGif = std::vector<unsigned char>;
+
+struct TMyGifParts {
+    unsigned char signature3 = '8';
+    int width = 2;
+    int height = 1;
+    unsigned char imageFlags = 0;  // no local colour table
+    unsigned char codeSize = 2;
+    TMyGif data = {2, 0x44, 0x0A, 0};  // one sub-block: black, white
+    bool comment = false;
+    bool trailer = true;
+};
+
+void AppendLittle16(TMyGif& bytes, int value)
+{
+    bytes.push_back(static_cast<unsigned char>(value & 0xFF));
+    bytes.push_back(static_cast<unsigned char>(value >> 8));
+}
+
+// A GIF with a two-colour global table and one image, built from its parts.
+TMyGif BuildGif(const TMyGifParts& parts)
+{
+    TMyGif bytes = {'G', 'I', 'F', parts.signature3, '9', 'a'};
+    AppendLittle16(bytes, parts.width);
+    AppendLittle16(bytes, parts.height);
+    bytes.insert(bytes.end(), {0x80, 0, 0, 0, 0, 0, 255, 255, 255});
+    if (parts.comment)
+        bytes.insert(bytes.end(), {0x21, 0xFE, 3, 'a', 'b', 'c', 0});
+    bytes.insert(bytes.end(), {0x2C, 0, 0, 0, 0});
+    AppendLittle16(bytes, parts.width);
+    AppendLittle16(bytes, parts.height);
+    bytes.push_back(parts.imageFlags);
+    bytes.push_back(parts.codeSize);
+    bytes.insert(bytes.end(), parts.data.begin(), parts.data.end());
+    if (parts.trailer)
+        bytes.push_back(0x3B);
+    return bytes;
+}
+
+// The sound GIF with one change to its parts.
+template <class Change>
+TMyGif GifWith(Change change)
+{
+    TMyGifParts parts;
+    change(parts);
+    return BuildGif(parts);
+}
+
+TMyGif Cut(TMyGif bytes, size_t length)
+{
+    bytes.resize(length);
+    return bytes;
+}
+
+TEST(TMyGifScreen, RefusesStructuresTheDecoderCannotSurvive)
+{
+    const TMyGif sound = BuildGif(TMyGifParts{});
+    const size_t commentStart = 6 + 7 + 6;
+    const TMyGif commented = GifWith([](TMyGifParts& p) { p.comment = true; });
+    const struct {
+        const char* name;
+        TMyGif bytes;
+        bool unsafe;
+    } cases[] = {
+        {"complete", sound, false},
+        {"no trailer", GifWith([](TMyGifParts& p) { p.trailer = false; }), false},
+        {"comment extension", commented, false},
+        {"any third signature byte",
+         GifWith([](TMyGifParts& p) {
+             p.signature3 = 'A';
+             p.codeSize = 71;
+         }),
+         true},
+        {"code size 0", GifWith([](TMyGifParts& p) { p.codeSize = 0; }), true},
+        {"code size 9", GifWith([](TMyGifParts& p) { p.codeSize = 9; }), true},
+        {"code size 71", GifWith([](TMyGifParts& p) { p.codeSize = 71; }), true},
+        {"code size 8", GifWith([](TMyGifParts& p) { p.codeSize = 8; }), false},
+        {"huge frame, two data bytes",
+         GifWith([](TMyGifParts& p) {
+             p.width = 0xFFFF;
+             p.height = 0xFFFF;
+         }),
+         true},
+        {"local table past the end",
+         GifWith([](TMyGifParts& p) {
+             p.imageFlags = 0x87;
+             p.data = {};
+             p.trailer = false;
+         }),
+         true},
+        {"cut inside the header", Cut(sound, 8), true},
+        {"cut inside the comment", Cut(commented, commentStart + 4), true},
+        {"cut inside the descriptor", Cut(sound, 19 + 5), true},
+        {"cut after the code size", Cut(sound, 19 + 11), true},
+        {"cut inside the data", Cut(sound, 19 + 12), true},
+        {"not a GIF", TMyGif{'P', 'N', 'G', 0, 0x2C, 0x47}, false},
+        {"empty", TMyGif{}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TMyGifScreen::IsUnsafe(c.bytes), c.unsafe) << c.name;
+}
+
+// The encoder's output of a flat picture is as compressed as real files get;
+// it must still pass, and decode.
+TEST(TMyGifScreen, PassesAFlatPictureAsTheToolkitWritesIt)
+{
+    wxImage flat(1500, 1200);
+    flat.SetRGB(wxRect(flat.GetSize()), 250, 250, 250);
+    const unsigned char grey[] = {250, 0};
+    flat.SetPalette(wxPalette(2, grey, grey, grey));
+    const TMyBytes encoded = Encode(flat, wxBITMAP_TYPE_GIF);
+    ASSERT_FALSE(encoded.empty());
+    EXPECT_FALSE(TMyGifScreen::IsUnsafe(TMyGif(encoded.begin(), encoded.end())));
+
+    TMyTempDir dir;
+    const wxString path = dir.File("flat.gif");
+    ASSERT_TRUE(WriteBytes(path, encoded));
+    const TMyImageRead read(path, false);
+    ASSERT_TRUE(read.IsOk());
+    EXPECT_EQ(read.GetSize(), wxSize(1500, 1200));
+}
+
+// Inputs the picture fuzzer found: one made the decoder read far past its
+// tables (SEGV), the other asked for 4 GB. Both are unreadable pictures now.
+TEST(TMyGifScreen, FuzzerFindingsReadAsUnreadable)
+{
+    const TMyGif outOfBounds = {
+        0x47, 0x49, 0x46, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff,
+        0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x01, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff,
+        0xff, 0xff, 0x2c, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x02, 0x47, 0x11, 0x01,
+        0x03, 0x11, 0x11, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x02, 0x47, 0x11, 0x01,
+        0x03, 0x11, 0x11, 0x03, 0x01, 0x00, 0x0a, 0x11, 0x00, 0x00, 0x00, 0x01};
+    const TMyGif hugeAllocation = {
+        0x47, 0x49, 0x46, 0x11, 0x38, 0xff, 0xd8, 0xff, 0xe0, 0x00, 0x00, 0x01,
+        0x4a, 0xd1, 0xd1, 0xd1, 0xd1, 0xd1, 0xd1, 0xd1, 0x46, 0x10, 0x46, 0xb3,
+        0x01, 0x00, 0x2c, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+        0xff, 0x47, 0x49, 0x46, 0xff, 0x38, 0x4c, 0x01, 0x00, 0x00, 0xff};
+    TMyTempDir dir;
+    for (const TMyGif* bytes : {&outOfBounds, &hugeAllocation}) {
+        const wxString path = dir.File("finding.gif");
+        ASSERT_TRUE(WriteBytes(path, TMyBytes(bytes->begin(), bytes->end())));
+        EXPECT_FALSE(TMyImageRead(path, false).IsOk());
+    }
+}
+
+}  // namespace
