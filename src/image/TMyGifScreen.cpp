@@ -11,6 +11,9 @@ namespace {
 constexpr unsigned char ExtensionIntroducer = 0x21;
 constexpr unsigned char ImageSeparator = 0x2C;
 constexpr unsigned char Trailer = 0x3B;
+constexpr unsigned char GraphicControlLabel = 0xF9;
+// Label, block size 4, four bytes of fields, terminator.
+constexpr size_t GraphicControlLength = 7;
 constexpr size_t HeaderLength = 13;
 constexpr size_t ScreenFlagsOffset = 10;
 constexpr size_t DescriptorLength = 9;
@@ -64,6 +67,25 @@ bool IsImageSafe(const std::vector<unsigned char>& bytes, size_t& pos)
     return width * height <= (shortestCodes + 1) * MaxPixelsPerCode;
 }
 
+// Checks one extension from just after its introducer. The decoder reads a
+// graphic control extension by its fixed layout, so only that layout is
+// accepted; others are skipped by their sub-blocks as everywhere.
+bool IsExtensionSafe(const std::vector<unsigned char>& bytes, size_t& pos)
+{
+    if (pos >= bytes.size())
+        return false;
+    if (bytes[pos] == GraphicControlLabel) {
+        const size_t end = pos + GraphicControlLength;
+        if (end > bytes.size() || bytes[pos + 1] != 4 || bytes[end - 1] != 0)
+            return false;
+        pos = end;
+        return true;
+    }
+    ++pos;
+    std::uint64_t ignored = 0;
+    return SkipSubBlocks(bytes, pos, ignored);
+}
+
 }  // namespace
 
 bool TMyGifScreen::IsUnsafe(const wxString& path)
@@ -87,18 +109,13 @@ bool TMyGifScreen::IsUnsafe(const std::vector<unsigned char>& bytes)
     size_t pos = HeaderLength + ColourTableLength(bytes[ScreenFlagsOffset]);
     while (pos < bytes.size()) {
         const unsigned char block = bytes[pos++];
-        if (block == ExtensionIntroducer) {
-            ++pos;  // label
-            std::uint64_t ignored = 0;
-            if (!SkipSubBlocks(bytes, pos, ignored))
-                return true;
-        } else if (block == ImageSeparator) {
-            if (!IsImageSafe(bytes, pos))
-                return true;
-        } else if (block == Trailer) {
+        if (block == Trailer)
             return false;
-        }
-        // Any other byte is skipped, as the decoder does.
+        const bool safe = (block == ExtensionIntroducer && IsExtensionSafe(bytes, pos)) ||
+                          (block == ImageSeparator && IsImageSafe(bytes, pos));
+        if (!safe)
+            return true;
     }
-    return false;
+    // Past the end only when the global colour table is cut short.
+    return pos > bytes.size();
 }

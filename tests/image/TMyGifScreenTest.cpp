@@ -20,7 +20,7 @@ struct TMyGifParts {
     unsigned char imageFlags = 0;  // no local colour table
     unsigned char codeSize = 2;
     TMyGif data = {2, 0x44, 0x0A, 0};  // one sub-block: black, white
-    bool comment = false;
+    TMyGif extension;  // bytes between the colour table and the image
     bool trailer = true;
 };
 
@@ -37,8 +37,7 @@ TMyGif BuildGif(const TMyGifParts& parts)
     AppendLittle16(bytes, parts.width);
     AppendLittle16(bytes, parts.height);
     bytes.insert(bytes.end(), {0x80, 0, 0, 0, 0, 0, 255, 255, 255});
-    if (parts.comment)
-        bytes.insert(bytes.end(), {0x21, 0xFE, 3, 'a', 'b', 'c', 0});
+    bytes.insert(bytes.end(), parts.extension.begin(), parts.extension.end());
     bytes.insert(bytes.end(), {0x2C, 0, 0, 0, 0});
     AppendLittle16(bytes, parts.width);
     AppendLittle16(bytes, parts.height);
@@ -69,7 +68,8 @@ TEST(TMyGifScreen, RefusesStructuresTheDecoderCannotSurvive)
 {
     const TMyGif sound = BuildGif(TMyGifParts{});
     const size_t commentStart = 6 + 7 + 6;
-    const TMyGif commented = GifWith([](TMyGifParts& p) { p.comment = true; });
+    const TMyGif commented =
+        GifWith([](TMyGifParts& p) { p.extension = {0x21, 0xFE, 3, 'a', 'b', 'c', 0}; });
     const struct {
         const char* name;
         TMyGif bytes;
@@ -78,6 +78,14 @@ TEST(TMyGifScreen, RefusesStructuresTheDecoderCannotSurvive)
         {"complete", sound, false},
         {"no trailer", GifWith([](TMyGifParts& p) { p.trailer = false; }), false},
         {"comment extension", commented, false},
+        {"graphic control extension",
+         GifWith([](TMyGifParts& p) { p.extension = {0x21, 0xF9, 4, 0, 0, 0, 0, 0}; }), false},
+        {"graphic control extension of another size",
+         GifWith([](TMyGifParts& p) { p.extension = {0x21, 0xF9, 5, 0, 0, 0, 0, 0, 0}; }), true},
+        {"graphic control extension without terminator",
+         GifWith([](TMyGifParts& p) { p.extension = {0x21, 0xF9, 4, 0, 0, 0, 0, 4}; }), true},
+        {"stray byte before the image", GifWith([](TMyGifParts& p) { p.extension = {0x93}; }),
+         true},
         {"any third signature byte",
          GifWith([](TMyGifParts& p) {
              p.signature3 = 'A';
@@ -102,6 +110,7 @@ TEST(TMyGifScreen, RefusesStructuresTheDecoderCannotSurvive)
          }),
          true},
         {"cut inside the header", Cut(sound, 8), true},
+        {"cut inside the colour table", Cut(sound, 16), true},
         {"cut inside the comment", Cut(commented, commentStart + 4), true},
         {"cut inside the descriptor", Cut(sound, 19 + 5), true},
         {"cut after the code size", Cut(sound, 19 + 11), true},
@@ -134,7 +143,9 @@ TEST(TMyGifScreen, PassesAFlatPictureAsTheToolkitWritesIt)
 }
 
 // Inputs the picture fuzzer found: one made the decoder read far past its
-// tables (SEGV), the other asked for 4 GB. Both are unreadable pictures now.
+// tables (SEGV), one asked for 4 GB, one (a graphic control extension whose
+// terminator is a sub-block length) made it decode with code size 254 and
+// write before a stack buffer. All are unreadable pictures now.
 TEST(TMyGifScreen, FuzzerFindingsReadAsUnreadable)
 {
     const TMyGif outOfBounds = {
@@ -148,8 +159,15 @@ TEST(TMyGifScreen, FuzzerFindingsReadAsUnreadable)
         0x4a, 0xd1, 0xd1, 0xd1, 0xd1, 0xd1, 0xd1, 0xd1, 0x46, 0x10, 0x46, 0xb3,
         0x01, 0x00, 0x2c, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
         0xff, 0x47, 0x49, 0x46, 0xff, 0x38, 0x4c, 0x01, 0x00, 0x00, 0xff};
+    const TMyGif looseExtension = {
+        0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x09, 0x00, 0x06, 0x00, 0xf2, 0x00, 0x00, 0xff,
+        0x00, 0x00, 0xcc, 0x00, 0x33, 0x99, 0x00, 0x66, 0x66, 0x00, 0x99, 0x33, 0x00, 0xcc,
+        0x00, 0x00, 0xff, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x93, 0x21, 0xf9, 0x04, 0x00,
+        0x00, 0x00, 0x00, 0x04, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x09, 0x00, 0x06, 0xf8, 0x00,
+        0x03, 0x10, 0x08, 0xba, 0x1b, 0xfe, 0x57, 0xc8, 0x39, 0x87, 0xbd, 0x97, 0xe8, 0xbd,
+        0xba, 0x8b, 0xff, 0x5f, 0x02, 0x00, 0x3b};
     TMyTempDir dir;
-    for (const TMyGif* bytes : {&outOfBounds, &hugeAllocation}) {
+    for (const TMyGif* bytes : {&outOfBounds, &hugeAllocation, &looseExtension}) {
         const wxString path = dir.File("finding.gif");
         ASSERT_TRUE(WriteBytes(path, TMyBytes(bytes->begin(), bytes->end())));
         EXPECT_FALSE(TMyImageRead(path, false).IsOk());
