@@ -4,8 +4,9 @@
 // files from image_read_bench.sh.
 //
 //   image_read_bench DIR   writes the pictures into DIR if they are missing,
-//                          then prints "file thumbnail_ms scaled_ms" per file
-//                          (best of five runs).
+//                          then prints "file thumbnail_ms scaled_ms peak_MB"
+//                          per file: best of five runs, and the process peak
+//                          resident memory while making the thumbnails.
 
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "NMyBenchMemory.h"
 #include "app/TMyAppStrings.h"
 #include "image/TMyImageRead.h"
 
@@ -95,15 +97,17 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot write %s\n", static_cast<const char*>(path.utf8_str()));
             return 1;
         }
+        NMyBenchMemory::ResetPeak();
         const double thumbnail = BestMilliseconds([&] {
             const TMyImageRead read(path, true);
             read.GetThumbnail(0, ThumbnailTarget(read.GetSize()));
         });
+        const long thumbnailPeak = NMyBenchMemory::PeakMegabytes();
         const double scaled = BestMilliseconds([&] {
             const TMyImageRead read(path, true);
             read.GetScaledOriented(0, DisplayZoom);
         });
-        std::printf("%s %.1f %.1f\n", picture.name, thumbnail, scaled);
+        std::printf("%s %.1f %.1f %ld\n", picture.name, thumbnail, scaled, thumbnailPeak);
     }
     PublishAppStrings(nullptr);
     return 0;

@@ -5,37 +5,27 @@ set -eu
 
 build=${1:?usage: image_read_bench.sh BUILD_DIR [WORK_DIR]}
 work=${2:-$(mktemp -d)}
-bench="$build/bin/image_read_bench"
 runs=5
+# shellcheck source-path=SCRIPTDIR source=bench-common.sh
+. "$(dirname "$0")/bench-common.sh"
 
-# Best wall time of $runs runs of a command, in milliseconds.
-best_ms() {
-    best=""
-    i=0
-    while [ "$i" -lt "$runs" ]; do
-        start=$(date +%s%N)
-        "$@" >/dev/null 2>&1
-        end=$(date +%s%N)
-        ms=$(( (end - start) / 1000000 ))
-        if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-        i=$((i + 1))
-    done
-    echo "$best"
-}
+"$build/bin/image_read_bench" "$work" >"$work/ours.txt"
 
-ratio() {
-    awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'
-}
-
-"$bench" "$work" > "$work/ours.txt"
-
-printf '%-22s %10s %10s %12s %10s %12s %10s\n' file mosaicor scaled10% convert ratio vipsthumb ratio
-while read -r name ours scaled; do
+format='%-20s %9s %9s %9s %6s %9s %6s %8s %8s %8s\n'
+# shellcheck disable=SC2059 # the format is the same for every line
+printf "$format" file mosaicor scaled10% convert ratio vipsthumb ratio ours_MB conv_MB vips_MB
+while read -r name ours scaled ours_peak; do
     file="$work/$name"
-    im=$(best_ms convert "$file" -thumbnail 128x128 "$work/im-thumb.jpg")
-    vips=$(best_ms vipsthumbnail "$file" -s 128 -o "$work/vips-thumb.jpg")
-    printf '%-22s %10s %10s %12s %10s %12s %10s\n' "$name" "$ours" "$scaled" "$im" \
-        "$(ratio "$ours" "$im")" "$vips" "$(ratio "$ours" "$vips")"
-done < "$work/ours.txt"
+    measure convert "$file" -thumbnail 128x128 "$work/im-thumb.jpg"
+    im=$wall_ms im_peak=$peak_mb
+    measure vipsthumbnail "$file" -s 128 -o "$work/vips-thumb.jpg"
+    vips=$wall_ms vips_peak=$peak_mb
+    # shellcheck disable=SC2059
+    printf "$format" "$name" "$ours" "$scaled" "$im" "$(ratio "$ours" "$im")" \
+        "$vips" "$(ratio "$ours" "$vips")" "$ours_peak" "$im_peak" "$vips_peak"
+    size=${name#bench-}
+    bench_row "$ours" "$im" "$vips" "$ours_peak" "$im_peak" "$vips_peak" "thumbnail 128 px of ${size%.jpg} JPEG"
+done <"$work/ours.txt"
 echo "times in ms (best of $runs); ratio = mosaicor thumbnail / peer (below 1: mosaicor is faster)"
-echo "peer times include process start and writing the thumbnail file"
+echo "peer times include process start and writing the thumbnail file; peaks are resident MB,"
+echo "ours while making the thumbnails inside the bench process, the peers' of their whole process"

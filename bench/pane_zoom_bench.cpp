@@ -1,16 +1,16 @@
 // Times the image pane's zoom on a construct of 100 elements made from 20
-// distinct 12-megapixel JPEGs: each of the nine zoom steps reloads every
-// element inside one reading cache scope, as the pane does, and recomputes the
-// layout. The floor is decoding the 20 files once.
+// distinct JPEGs (12 megapixels by default): each of the nine zoom steps
+// reloads every element inside one reading cache scope, as the pane does, and
+// recomputes the layout. The floor is decoding the 20 files once.
 //
-//   pane_zoom_bench DIR   writes the pictures into DIR if they are missing,
-//                         then prints the floor, the time of each step and
-//                         the peak resident memory.
+//   pane_zoom_bench DIR [WIDTH HEIGHT]
+//       writes the pictures (4000x3000 by default) into DIR if they are
+//       missing, then prints the floor, the time of each step and the peak
+//       resident memory of the work that follows writing them.
 //
 // The canvas repaint that follows a zoom is not included: it needs a display
 // and blits 100 display-sized pictures, which is small beside the reload.
 
-#include <sys/resource.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/init.h>
@@ -18,9 +18,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
+#include "NMyBenchMemory.h"
 #include "app/TMyAppStrings.h"
 #include "construct/TMyConstruct.h"
 #include "construct/TMyConstructLayout.h"
@@ -30,22 +32,24 @@ namespace {
 
 constexpr int Files = 20;
 constexpr int GridSide = 10;
-constexpr int Width = 4000;
-constexpr int Height = 3000;
+constexpr int DefaultWidth = 4000;
+constexpr int DefaultHeight = 3000;
 
 // Smooth gradients with fine texture, so the JPEG is as costly to decode as a
 // photograph; `seed` makes each file distinct.
-wxImage Photograph(int seed)
+wxImage Photograph(const wxSize& size, int seed)
 {
-    wxImage image(Width, Height, false);
+    const int width = size.x;
+    const int height = size.y;
+    wxImage image(width, height, false);
     unsigned char* pixel = image.GetData();
     unsigned int noise = 12345u + static_cast<unsigned int>(seed);
-    for (int y = 0; y < Height; ++y)
-        for (int x = 0; x < Width; ++x) {
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
             noise = noise * 1103515245u + 12345u;
             const int grain = static_cast<int>(noise >> 27);
-            *pixel++ = static_cast<unsigned char>((x * 255 / Width + seed * 11) / 2 + grain * 3);
-            *pixel++ = static_cast<unsigned char>(y * 255 / Height / 2 + grain * 2);
+            *pixel++ = static_cast<unsigned char>((x * 255 / width + seed * 11) / 2 + grain * 3);
+            *pixel++ = static_cast<unsigned char>(y * 255 / height / 2 + grain * 2);
             *pixel++ = static_cast<unsigned char>((x + y + seed * 37) % 256 / 2 + grain * 4);
         }
     image.SetOption(wxIMAGE_OPTION_QUALITY, 90);
@@ -60,18 +64,13 @@ double Milliseconds(const std::function<void()>& work)
     return elapsed.count();
 }
 
-long PeakResidentMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
-
-bool WritePictures(const wxString& dir, std::vector<wxString>& paths)
+// Named after their size, so that pictures of another size in DIR are not taken.
+bool WritePictures(const wxString& dir, const wxSize& size, std::vector<wxString>& paths)
 {
     for (int i = 0; i < Files; ++i) {
-        const wxString path = wxFileName(dir, wxString::Format("zoom-bench-%02d.jpg", i)).GetFullPath();
-        if (!wxFileName::FileExists(path) && !Photograph(i).SaveFile(path, wxBITMAP_TYPE_JPEG)) {
+        const wxString name = wxString::Format("zoom-%dx%d-%02d.jpg", size.x, size.y, i);
+        const wxString path = wxFileName(dir, name).GetFullPath();
+        if (!wxFileName::FileExists(path) && !Photograph(size, i).SaveFile(path, wxBITMAP_TYPE_JPEG)) {
             std::fprintf(stderr, "cannot write %s\n", static_cast<const char*>(path.utf8_str()));
             return false;
         }
@@ -85,8 +84,10 @@ bool WritePictures(const wxString& dir, std::vector<wxString>& paths)
 int main(int argc, char** argv)
 {
     wxInitializer initializer(argc, argv);
-    if (!initializer.IsOk() || argc != 2) {
-        std::fprintf(stderr, "usage: pane_zoom_bench DIR\n");
+    const wxSize size = argc == 4 ? wxSize(std::atoi(argv[2]), std::atoi(argv[3]))
+                                  : wxSize(DefaultWidth, DefaultHeight);
+    if (!initializer.IsOk() || (argc != 2 && argc != 4) || size.x <= 0 || size.y <= 0) {
+        std::fprintf(stderr, "usage: pane_zoom_bench DIR [WIDTH HEIGHT]\n");
         return 2;
     }
     wxInitAllImageHandlers();
@@ -97,14 +98,16 @@ int main(int argc, char** argv)
     wxSetEnv("XDG_CONFIG_HOME", wxFileName(dir, "config").GetFullPath());
 
     std::vector<wxString> paths;
-    if (!WritePictures(dir, paths))
+    if (!WritePictures(dir, size, paths))
         return 1;
+    NMyBenchMemory::ResetPeak();
 
     const double floor = Milliseconds([&] {
         for (const wxString& path : paths)
             TMyImageRead read(path);
     });
-    std::printf("decode %d files once (floor): %.0f ms, peak %ld MB\n", Files, floor, PeakResidentMegabytes());
+    std::printf("decode %d files of %dx%d once (floor): %.0f ms, peak %ld MB\n", Files, size.x, size.y, floor,
+                NMyBenchMemory::PeakMegabytes());
 
     TMyConstruct construct;
     TMyConstructLayout layout;
@@ -127,11 +130,12 @@ int main(int argc, char** argv)
             layout.Update(construct);
         });
         total += elapsed;
-        std::printf("zoom %4.0f %%: %6.0f ms (%.2f x floor), canvas %dx%d\n", step, elapsed, elapsed / floor,
+        std::printf("zoom %4g %%: %6.0f ms (%.2f x floor), canvas %dx%d\n", step, elapsed, elapsed / floor,
                     layout.CanvasSize().x, layout.CanvasSize().y);
     }
-    std::printf("mean per step: %.0f ms (%.2f x floor); peak resident memory: %ld MB\n",
-                total / strings.ZoomSteps.size(), total / strings.ZoomSteps.size() / floor, PeakResidentMegabytes());
+    const double mean = total / strings.ZoomSteps.size();
+    std::printf("mean per step: %.0f ms (%.2f x floor)\n", mean, mean / floor);
+    std::printf("all steps: %.0f ms; peak resident memory: %ld MB\n", total, NMyBenchMemory::PeakMegabytes());
     PublishAppStrings(nullptr);
     return 0;
 }

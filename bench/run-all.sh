@@ -1,28 +1,56 @@
 #!/bin/sh
-# Builds the benchmarks in build-bench (Release) and runs every one of them
-# with small inputs, printing Mosaicor beside ImageMagick and libvips.
+# Builds the benchmarks in build-bench (Release), runs every one of them with
+# small inputs and prints one table: each Mosaicor figure beside ImageMagick
+# and libvips doing the same work, as ratios, with peak memory.
 # Usage: sh bench/run-all.sh [WORK_DIR]   (needs imagemagick and libvips-tools)
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-bench"
 work=${1:-$(mktemp -d)}
+rows="$work/rows.txt"
 mkdir -p "$work/read" "$work/save" "$work/zoom"
+: >"$rows"
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" --target image_read_bench construct_save_bench pane_zoom_bench -j2 >/dev/null
 
-# Peak resident size in MB of a command, printed after its own output.
-peak() {
-    /usr/bin/time -f '%M' -o "$work/peak.txt" "$@"
-    echo "peak_MB $(( $(cat "$work/peak.txt") / 1024 ))"
+# Each benchmark's own table goes to WORK_DIR/NAME.txt; its rows go to the
+# combined table.
+run() {
+    name=$1
+    shift
+    echo "running $name ..." >&2
+    if ! BENCH_ROWS="$rows" sh "$root/bench/$name.sh" "$build" "$@" >"$work/$name.txt" 2>&1; then
+        cat "$work/$name.txt" >&2
+        exit 1
+    fi
 }
+run image_read_bench "$work/read"
+run construct_save_bench "$work/save" 4 4 1000 750
+run pane_zoom_bench "$work/zoom" 2000 1500
 
-echo "== image_read_bench (thumbnails of large JPEGs; ratio = mosaicor / peer)"
-peak sh "$root/bench/image_read_bench.sh" "$build" "$work/read"
-echo
-echo "== construct_save_bench (4 x 4 grid of 1000x750 JPEGs saved as JPEG and PNG)"
-sh "$root/bench/construct_save_bench.sh" "$build" "$work/save" 4 4 1000 750
-echo
-echo "== pane_zoom_bench (10 x 10 construct through the zoom steps; mosaicor only)"
-peak "$build/bin/pane_zoom_bench" "$work/zoom"
+awk '
+function ratio(a, b) { return b > 0 ? sprintf("%.2f", a / b) : "-" }
+function row(work, ours, im, imr, vips, vipsr, ours_mb, im_mb, vips_mb) {
+    printf "%-40s %11s %14s %6s %10s %6s %11s %8s %8s\n", work, ours, im, imr, vips, vipsr, ours_mb, im_mb, vips_mb
+}
+BEGIN { row("work", "Mosaicor ms", "ImageMagick ms", "ratio", "libvips ms", "ratio", "Mosaicor MB", "IM MB", "vips MB") }
+{
+    work = $7
+    for (i = 8; i <= NF; ++i) work = work " " $i
+    row(work, sprintf("%.0f", $1), $2, ratio($1, $2), $3, ratio($1, $3), $4, $5, $6)
+}' "$rows"
+cat <<NOTES
+ratio = Mosaicor time / peer time: below 1, Mosaicor is faster. Times are the best of several
+runs; MB is peak resident memory. Peers are timed as whole processes (start-up and writing
+their output included); Mosaicor's times are taken inside the bench process around the work.
+- thumbnail: Mosaicor's folder-pane thumbnail (whole decode, box scaling) against
+  convert -thumbnail 128x128 and vipsthumbnail -s 128 (which shrinks while decoding)
+- save: Mosaicor's output save (tiles decoded again, composed, encoded) against
+  montage -mode concatenate and vips arrayjoin, same JPEG quality and PNG zlib level;
+  Mosaicor MB is its whole process, which also placed the tiles
+- zoom: every step reloads the 100 elements (20 decodes) and keeps them for painting, against
+  mogrify -scale N% and vipsthumbnail on the 20 files, one process per step, writing PPM files
+Each benchmark's own table: $work/*_bench.txt
+NOTES
