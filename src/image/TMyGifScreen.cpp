@@ -19,8 +19,9 @@ constexpr size_t ScreenFlagsOffset = 10;
 constexpr size_t DescriptorLength = 9;
 constexpr size_t DescriptorFlagsOffset = 8;
 constexpr int MaxLzwCodeSize = 8;
-// An LZW code stands for at most one dictionary entry's worth of pixels.
-constexpr std::uint64_t MaxPixelsPerCode = 4096;
+constexpr int MaxLzwCodeWidth = 12;
+// The dictionary size; also the most pixels one code can stand for.
+constexpr int MaxLzwCodes = 1 << MaxLzwCodeWidth;
 
 size_t ColourTableLength(unsigned char flags)
 {
@@ -32,18 +33,79 @@ int ReadLittle16(const std::vector<unsigned char>& bytes, size_t pos)
     return bytes[pos] | bytes[pos + 1] << 8;
 }
 
-// Walks a chain of data sub-blocks from `pos`, adding their lengths to
-// `dataBytes`; false when the file ends inside the chain.
-bool SkipSubBlocks(const std::vector<unsigned char>& bytes, size_t& pos, std::uint64_t& dataBytes)
+// Walks a chain of data sub-blocks from `pos`, appending their bytes to
+// `data` unless it is null; false when the file ends inside the chain.
+bool ReadSubBlocks(const std::vector<unsigned char>& bytes, size_t& pos,
+                   std::vector<unsigned char>* data)
 {
     while (pos < bytes.size()) {
         const size_t length = bytes[pos++];
         if (length == 0)
             return true;
+        if (pos + length > bytes.size())
+            return false;
+        if (data)
+            data->insert(data->end(), bytes.begin() + pos, bytes.begin() + pos + length);
         pos += length;
-        dataBytes += length;
     }
     return false;
+}
+
+// Reads the variable-width codes of an LZW stream, least significant bit first.
+class TMyLzwCodeReader {
+public:
+    explicit TMyLzwCodeReader(const std::vector<unsigned char>& data) : m_data(data) {}
+
+    // False when the data ends before a whole code.
+    bool Read(int width, int& code)
+    {
+        while (m_bitCount < width) {
+            if (m_next == m_data.size())
+                return false;
+            m_bits |= std::uint32_t{m_data[m_next++]} << m_bitCount;
+            m_bitCount += 8;
+        }
+        code = static_cast<int>(m_bits & ((1u << width) - 1));
+        m_bits >>= width;
+        m_bitCount -= width;
+        return true;
+    }
+
+private:
+    const std::vector<unsigned char>& m_data;
+    size_t m_next = 0;
+    std::uint32_t m_bits = 0;
+    int m_bitCount = 0;
+};
+
+// Follows the dictionary an LZW decoder builds and checks that every code
+// refers to a literal or to an entry that exists (or is being made) by then.
+// The decoder takes such codes as indices without checking them.
+bool IsLzwStreamSound(const std::vector<unsigned char>& data, int codeSize)
+{
+    const int clear = 1 << codeSize;
+    const int end = clear + 1;
+    int width = codeSize + 1;
+    int next = clear + 2;
+    bool afterClear = true;
+    TMyLzwCodeReader reader(data);
+    int code = 0;
+    while (reader.Read(width, code)) {
+        if (code == clear) {
+            width = codeSize + 1;
+            next = clear + 2;
+            afterClear = true;
+            continue;
+        }
+        if (code == end)
+            return true;
+        if (code > (afterClear ? clear - 1 : next))
+            return false;
+        if (!afterClear && next < MaxLzwCodes && ++next >= (1 << width) && width < MaxLzwCodeWidth)
+            ++width;
+        afterClear = false;
+    }
+    return true;
 }
 
 // Checks one image from just after its separator; false when decoding it is
@@ -60,11 +122,11 @@ bool IsImageSafe(const std::vector<unsigned char>& bytes, size_t& pos)
     const int codeSize = bytes[pos++];
     if (codeSize < 1 || codeSize > MaxLzwCodeSize)
         return false;
-    std::uint64_t dataBytes = 0;
-    if (!SkipSubBlocks(bytes, pos, dataBytes))
+    std::vector<unsigned char> data;
+    if (!ReadSubBlocks(bytes, pos, &data) || !IsLzwStreamSound(data, codeSize))
         return false;
-    const std::uint64_t shortestCodes = dataBytes * 8 / (codeSize + 1);
-    return width * height <= (shortestCodes + 1) * MaxPixelsPerCode;
+    const std::uint64_t shortestCodes = data.size() * 8 / (codeSize + 1);
+    return width * height <= (shortestCodes + 1) * MaxLzwCodes;
 }
 
 // Checks one extension from just after its introducer. The decoder reads a
@@ -82,8 +144,7 @@ bool IsExtensionSafe(const std::vector<unsigned char>& bytes, size_t& pos)
         return true;
     }
     ++pos;
-    std::uint64_t ignored = 0;
-    return SkipSubBlocks(bytes, pos, ignored);
+    return ReadSubBlocks(bytes, pos, nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "image/TMyImageRead.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,23 @@ TMyGif BuildGif(const TMyGifParts& parts)
     if (parts.trailer)
         bytes.push_back(0x3B);
     return bytes;
+}
+
+// One data sub-block holding LZW `codes` of three bits (code size 2),
+// packed least significant bit first.
+TMyGif PackedCodes(const std::vector<int>& codes)
+{
+    TMyGif packed;
+    int bit = 0;
+    for (int code : codes)
+        for (int i = 0; i < 3; ++i, ++bit) {
+            if (bit % 8 == 0)
+                packed.push_back(0);
+            packed.back() |= ((code >> i) & 1) << (bit % 8);
+        }
+    packed.insert(packed.begin(), static_cast<unsigned char>(packed.size()));
+    packed.push_back(0);
+    return packed;
 }
 
 // The sound GIF with one change to its parts.
@@ -96,6 +115,12 @@ TEST(TMyGifScreen, RefusesStructuresTheDecoderCannotSurvive)
         {"code size 9", GifWith([](TMyGifParts& p) { p.codeSize = 9; }), true},
         {"code size 71", GifWith([](TMyGifParts& p) { p.codeSize = 71; }), true},
         {"code size 8", GifWith([](TMyGifParts& p) { p.codeSize = 8; }), false},
+        {"code for the entry being made",
+         GifWith([](TMyGifParts& p) { p.data = PackedCodes({4, 0, 6, 5}); }), false},
+        {"code past the dictionary",
+         GifWith([](TMyGifParts& p) { p.data = PackedCodes({4, 0, 7, 5}); }), true},
+        {"entry before any literal",
+         GifWith([](TMyGifParts& p) { p.data = PackedCodes({4, 6, 5}); }), true},
         {"huge frame, two data bytes",
          GifWith([](TMyGifParts& p) {
              p.width = 0xFFFF;
@@ -122,24 +147,46 @@ TEST(TMyGifScreen, RefusesStructuresTheDecoderCannotSurvive)
         EXPECT_EQ(TMyGifScreen::IsUnsafe(c.bytes), c.unsafe) << c.name;
 }
 
-// The encoder's output of a flat picture is as compressed as real files get;
-// it must still pass, and decode.
-TEST(TMyGifScreen, PassesAFlatPictureAsTheToolkitWritesIt)
+// A grey picture on a 256-entry grey palette: flat, or random noise that
+// fills the LZW dictionary again and again.
+wxImage GreyPicture(const wxSize& size, bool noise)
 {
-    wxImage flat(1500, 1200);
-    flat.SetRGB(wxRect(flat.GetSize()), 250, 250, 250);
-    const unsigned char grey[] = {250, 0};
-    flat.SetPalette(wxPalette(2, grey, grey, grey));
-    const TMyBytes encoded = Encode(flat, wxBITMAP_TYPE_GIF);
-    ASSERT_FALSE(encoded.empty());
-    EXPECT_FALSE(TMyGifScreen::IsUnsafe(TMyGif(encoded.begin(), encoded.end())));
+    std::vector<unsigned char> greys(256);
+    for (size_t i = 0; i < greys.size(); ++i)
+        greys[i] = static_cast<unsigned char>(i);
+    wxImage picture(size);
+    std::mt19937 random(7);
+    unsigned char* pixel = picture.GetData();
+    for (int i = 0; i < size.x * size.y; ++i, pixel += 3)
+        pixel[0] = pixel[1] = pixel[2] = noise ? static_cast<unsigned char>(random()) : 250;
+    picture.SetPalette(wxPalette(256, greys.data(), greys.data(), greys.data()));
+    return picture;
+}
 
+// The encoder's output passes the screen, from the most compressed (flat)
+// to the least (noise), and decodes to the same pixels.
+TEST(TMyGifScreen, PassesWhatTheToolkitWrites)
+{
     TMyTempDir dir;
-    const wxString path = dir.File("flat.gif");
-    ASSERT_TRUE(WriteBytes(path, encoded));
-    const TMyImageRead read(path, false);
-    ASSERT_TRUE(read.IsOk());
-    EXPECT_EQ(read.GetSize(), wxSize(1500, 1200));
+    const struct {
+        const char* name;
+        wxImage picture;
+    } cases[] = {{"flat", GreyPicture(wxSize(1500, 1200), false)},
+                 {"noise", GreyPicture(wxSize(300, 200), true)}};
+    for (const auto& c : cases) {
+        const TMyBytes encoded = Encode(c.picture, wxBITMAP_TYPE_GIF);
+        ASSERT_FALSE(encoded.empty()) << c.name;
+        EXPECT_FALSE(TMyGifScreen::IsUnsafe(TMyGif(encoded.begin(), encoded.end()))) << c.name;
+        const wxString path = dir.File(wxString(c.name) + ".gif");
+        ASSERT_TRUE(WriteBytes(path, encoded));
+        const wxImage decoded = TMyImageRead(path, false).GetOriented(0);
+        ASSERT_TRUE(decoded.IsOk()) << c.name;
+        ASSERT_EQ(decoded.GetSize(), c.picture.GetSize()) << c.name;
+        EXPECT_TRUE(std::equal(decoded.GetData(), decoded.GetData() + 3 * decoded.GetWidth() *
+                                                                      decoded.GetHeight(),
+                               c.picture.GetData()))
+            << c.name;
+    }
 }
 
 // Inputs the picture fuzzer found: one made the decoder read far past its
