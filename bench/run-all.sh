@@ -30,6 +30,26 @@ run image_read_bench "$work/read"
 run construct_save_bench "$work/save" 4 4 1000 750
 run pane_zoom_bench "$work/zoom" 2000 1500
 
+# What starting each peer costs, to weigh against the small figures: the same
+# commands on a 64x64 JPEG.
+runs=5
+# shellcheck source-path=SCRIPTDIR source=bench-common.sh
+. "$root/bench/bench-common.sh"
+tiny="$work/tiny.jpg"
+convert -size 64x64 xc:gray "$tiny"
+startup=""
+start_up() {
+    label=$1
+    shift
+    measure "$@"
+    startup="${startup:+$startup, }$label $wall_ms"
+}
+start_up convert convert "$tiny" -thumbnail 128x128 "$work/tiny-im.jpg"
+start_up vipsthumbnail vipsthumbnail "$tiny" -s 128 -o "$work/tiny-vips.jpg"
+start_up montage montage -mode concatenate -tile 1x1 "$tiny" "$work/tiny-im.png"
+start_up "vips arrayjoin" vips arrayjoin "$tiny" "$work/tiny-vips.png" --across 1
+start_up mogrify mogrify -path "$work" -format ppm -scale 50% "$tiny"
+
 awk '
 function ratio(a, b) { return b > 0 ? sprintf("%.2f", a / b) : "-" }
 function row(work, ours, im, imr, vips, vipsr, ours_mb, im_mb, vips_mb) {
@@ -52,5 +72,7 @@ their output included); Mosaicor's times are taken inside the bench process arou
   Mosaicor MB is its whole process, which also placed the tiles
 - zoom: every step reloads the 100 elements (20 decodes) and keeps them for painting, against
   mogrify -scale N% and vipsthumbnail on the 20 files, one process per step, writing PPM files
+Peer start-up in ms (the same command on a 64x64 JPEG; the zoom starts each peer 9 times):
+  $startup
 Each benchmark's own table: $work/*_bench.txt
 NOTES
