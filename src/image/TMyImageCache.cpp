@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "app/TMyAppStrings.h"
-#include "image/TMyGifScreen.h"
+#include "image/TMyDecoderScreen.h"
 
 namespace {
 
@@ -90,16 +90,24 @@ wxSize TMyImageCache::ScaledSize(const wxSize& size, double factor)
 
 wxImage TMyImageCache::Impl::Load(const wxString& path)
 {
-    wxImage image;
     // A directory or missing file is not a picture; checking first also keeps
     // the stream's own error message out of the log.
-    if (!wxFileName::FileExists(path) || TMyGifScreen::IsUnsafe(path))
-        return image;
+    if (!wxFileName::FileExists(path))
+        return wxImage();
     // Undecodable files are an expected outcome the caller reports itself;
     // the decoders' messages would otherwise pop up as error boxes.
     wxLogNull quiet;
-    image.LoadFile(path, wxBITMAP_TYPE_ANY, -1);
-    return image;
+    // Every decoder that claims the file is tried in turn, as the toolkit
+    // does for an unknown type, but only on a file it can take safely.
+    for (wxObject* object : wxImage::GetHandlers()) {
+        auto* handler = static_cast<wxImageHandler*>(object);
+        const wxBitmapType type = handler->GetType();
+        wxImage image;
+        if (handler->CanRead(path) && !TMyDecoderScreen::IsUnsafe(type, path) &&
+            image.LoadFile(path, type, -1))
+            return image;
+    }
+    return wxImage();
 }
 
 wxImage TMyImageCache::Impl::Scale(const wxImage& image, double factor)

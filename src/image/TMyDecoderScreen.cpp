@@ -1,10 +1,9 @@
-#include "image/TMyGifScreen.h"
+#include "image/TMyDecoderScreen.h"
 
 #include <wx/ffile.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -147,24 +146,9 @@ bool IsExtensionSafe(const std::vector<unsigned char>& bytes, size_t& pos)
     return ReadSubBlocks(bytes, pos, nullptr);
 }
 
-}  // namespace
-
-bool TMyGifScreen::IsUnsafe(const wxString& path)
+// A GIF whose block grammar or LZW stream the decoder cannot take safely.
+bool IsGifUnsafe(const std::vector<unsigned char>& bytes)
 {
-    wxFFile file(path, "rb");
-    char signature[3] = {};
-    if (!file.IsOpened() || file.Read(signature, 3) != 3 || std::memcmp(signature, "GIF", 3) != 0)
-        return false;
-    std::vector<unsigned char> bytes(static_cast<size_t>(std::max<wxFileOffset>(file.Length(), 0)));
-    if (!file.Seek(0) || file.Read(bytes.data(), bytes.size()) != bytes.size())
-        return true;
-    return IsUnsafe(bytes);
-}
-
-bool TMyGifScreen::IsUnsafe(const std::vector<unsigned char>& bytes)
-{
-    if (bytes.size() < 3 || std::memcmp(bytes.data(), "GIF", 3) != 0)
-        return false;
     if (bytes.size() < HeaderLength)
         return true;
     size_t pos = HeaderLength + ColourTableLength(bytes[ScreenFlagsOffset]);
@@ -179,4 +163,43 @@ bool TMyGifScreen::IsUnsafe(const std::vector<unsigned char>& bytes)
     }
     // Past the end only when the global colour table is cut short.
     return pos > bytes.size();
+}
+
+// The TGA decoder looks colour-mapped pixels up in the colour map without
+// checking that the file has one.
+bool IsTgaUnsafe(const std::vector<unsigned char>& bytes)
+{
+    constexpr size_t ColourMapTypeOffset = 1;
+    constexpr size_t ImageTypeOffset = 2;
+    constexpr unsigned char ColourMapped = 1;
+    constexpr unsigned char ColourMappedRle = 9;
+    if (bytes.size() <= ImageTypeOffset)
+        return false;
+    const unsigned char imageType = bytes[ImageTypeOffset];
+    const bool colourMapped = imageType == ColourMapped || imageType == ColourMappedRle;
+    return colourMapped && bytes[ColourMapTypeOffset] != 1;
+}
+
+}  // namespace
+
+bool TMyDecoderScreen::IsUnsafe(wxBitmapType type, const wxString& path)
+{
+    if (type != wxBITMAP_TYPE_GIF && type != wxBITMAP_TYPE_TGA)
+        return false;
+    wxFFile file(path, "rb");
+    if (!file.IsOpened())
+        return false;
+    std::vector<unsigned char> bytes(static_cast<size_t>(std::max<wxFileOffset>(file.Length(), 0)));
+    if (file.Read(bytes.data(), bytes.size()) != bytes.size())
+        return true;
+    return IsUnsafe(type, bytes);
+}
+
+bool TMyDecoderScreen::IsUnsafe(wxBitmapType type, const std::vector<unsigned char>& bytes)
+{
+    switch (type) {
+    case wxBITMAP_TYPE_GIF: return IsGifUnsafe(bytes);
+    case wxBITMAP_TYPE_TGA: return IsTgaUnsafe(bytes);
+    default: return false;
+    }
 }

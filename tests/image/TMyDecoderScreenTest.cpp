@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
+#include <wx/colour.h>
 #include <wx/palette.h>
 
 #include "ImageTestSupport.h"
-#include "image/TMyGifScreen.h"
+#include "image/TMyDecoderScreen.h"
 #include "image/TMyImageRead.h"
 #include "support/TestSupport.h"
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-using TMyGif = std::vector<unsigned char>;
+using TMyFileBytes = std::vector<unsigned char>;
 
 struct TMyGifParts {
     unsigned char signature3 = '8';
@@ -21,21 +22,21 @@ struct TMyGifParts {
     int height = 1;
     unsigned char imageFlags = 0;  // no local colour table
     unsigned char codeSize = 2;
-    TMyGif data = {2, 0x44, 0x0A, 0};  // one sub-block: black, white
-    TMyGif extension;  // bytes between the colour table and the image
+    TMyFileBytes data = {2, 0x44, 0x0A, 0};  // one sub-block: black, white
+    TMyFileBytes extension;  // bytes between the colour table and the image
     bool trailer = true;
 };
 
-void AppendLittle16(TMyGif& bytes, int value)
+void AppendLittle16(TMyFileBytes& bytes, int value)
 {
     bytes.push_back(static_cast<unsigned char>(value & 0xFF));
     bytes.push_back(static_cast<unsigned char>(value >> 8));
 }
 
 // A GIF with a two-colour global table and one image, built from its parts.
-TMyGif BuildGif(const TMyGifParts& parts)
+TMyFileBytes BuildGif(const TMyGifParts& parts)
 {
-    TMyGif bytes = {'G', 'I', 'F', parts.signature3, '9', 'a'};
+    TMyFileBytes bytes = {'G', 'I', 'F', parts.signature3, '9', 'a'};
     AppendLittle16(bytes, parts.width);
     AppendLittle16(bytes, parts.height);
     bytes.insert(bytes.end(), {0x80, 0, 0, 0, 0, 0, 255, 255, 255});
@@ -53,9 +54,9 @@ TMyGif BuildGif(const TMyGifParts& parts)
 
 // One data sub-block holding LZW `codes` of three bits (code size 2),
 // packed least significant bit first.
-TMyGif PackedCodes(const std::vector<int>& codes)
+TMyFileBytes PackedCodes(const std::vector<int>& codes)
 {
-    TMyGif packed;
+    TMyFileBytes packed;
     int bit = 0;
     for (int code : codes)
         for (int i = 0; i < 3; ++i, ++bit) {
@@ -70,28 +71,28 @@ TMyGif PackedCodes(const std::vector<int>& codes)
 
 // The sound GIF with one change to its parts.
 template <class Change>
-TMyGif GifWith(Change change)
+TMyFileBytes GifWith(Change change)
 {
     TMyGifParts parts;
     change(parts);
     return BuildGif(parts);
 }
 
-TMyGif Cut(TMyGif bytes, size_t length)
+TMyFileBytes Cut(TMyFileBytes bytes, size_t length)
 {
     bytes.resize(length);
     return bytes;
 }
 
-TEST(TMyGifScreen, RefusesStructuresTheDecoderCannotSurvive)
+TEST(TMyDecoderScreenGif, RefusesStructuresTheDecoderCannotSurvive)
 {
-    const TMyGif sound = BuildGif(TMyGifParts{});
+    const TMyFileBytes sound = BuildGif(TMyGifParts{});
     const size_t commentStart = 6 + 7 + 6;
-    const TMyGif commented =
+    const TMyFileBytes commented =
         GifWith([](TMyGifParts& p) { p.extension = {0x21, 0xFE, 3, 'a', 'b', 'c', 0}; });
     const struct {
         const char* name;
-        TMyGif bytes;
+        TMyFileBytes bytes;
         bool unsafe;
     } cases[] = {
         {"complete", sound, false},
@@ -140,11 +141,9 @@ TEST(TMyGifScreen, RefusesStructuresTheDecoderCannotSurvive)
         {"cut inside the descriptor", Cut(sound, 19 + 5), true},
         {"cut after the code size", Cut(sound, 19 + 11), true},
         {"cut inside the data", Cut(sound, 19 + 12), true},
-        {"not a GIF", TMyGif{'P', 'N', 'G', 0, 0x2C, 0x47}, false},
-        {"empty", TMyGif{}, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TMyGifScreen::IsUnsafe(c.bytes), c.unsafe) << c.name;
+        EXPECT_EQ(TMyDecoderScreen::IsUnsafe(wxBITMAP_TYPE_GIF, c.bytes), c.unsafe) << c.name;
 }
 
 // A grey picture on a 256-entry grey palette: flat, or random noise that
@@ -165,7 +164,7 @@ wxImage GreyPicture(const wxSize& size, bool noise)
 
 // The encoder's output passes the screen, from the most compressed (flat)
 // to the least (noise), and decodes to the same pixels.
-TEST(TMyGifScreen, PassesWhatTheToolkitWrites)
+TEST(TMyDecoderScreenGif, PassesWhatTheToolkitWrites)
 {
     TMyTempDir dir;
     const struct {
@@ -176,7 +175,7 @@ TEST(TMyGifScreen, PassesWhatTheToolkitWrites)
     for (const auto& c : cases) {
         const TMyBytes encoded = Encode(c.picture, wxBITMAP_TYPE_GIF);
         ASSERT_FALSE(encoded.empty()) << c.name;
-        EXPECT_FALSE(TMyGifScreen::IsUnsafe(TMyGif(encoded.begin(), encoded.end()))) << c.name;
+        EXPECT_FALSE(TMyDecoderScreen::IsUnsafe(wxBITMAP_TYPE_GIF, TMyFileBytes(encoded.begin(), encoded.end()))) << c.name;
         const wxString path = dir.File(wxString(c.name) + ".gif");
         ASSERT_TRUE(WriteBytes(path, encoded));
         const wxImage decoded = TMyImageRead(path, false).GetOriented(0);
@@ -193,20 +192,20 @@ TEST(TMyGifScreen, PassesWhatTheToolkitWrites)
 // tables (SEGV), one asked for 4 GB, one (a graphic control extension whose
 // terminator is a sub-block length) made it decode with code size 254 and
 // write before a stack buffer. All are unreadable pictures now.
-TEST(TMyGifScreen, FuzzerFindingsReadAsUnreadable)
+TEST(TMyDecoderScreenGif, FuzzerFindingsReadAsUnreadable)
 {
-    const TMyGif outOfBounds = {
+    const TMyFileBytes outOfBounds = {
         0x47, 0x49, 0x46, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff,
         0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x01, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff,
         0xff, 0xff, 0x2c, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x02, 0x47, 0x11, 0x01,
         0x03, 0x11, 0x11, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x02, 0x47, 0x11, 0x01,
         0x03, 0x11, 0x11, 0x03, 0x01, 0x00, 0x0a, 0x11, 0x00, 0x00, 0x00, 0x01};
-    const TMyGif hugeAllocation = {
+    const TMyFileBytes hugeAllocation = {
         0x47, 0x49, 0x46, 0x11, 0x38, 0xff, 0xd8, 0xff, 0xe0, 0x00, 0x00, 0x01,
         0x4a, 0xd1, 0xd1, 0xd1, 0xd1, 0xd1, 0xd1, 0xd1, 0x46, 0x10, 0x46, 0xb3,
         0x01, 0x00, 0x2c, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
         0xff, 0x47, 0x49, 0x46, 0xff, 0x38, 0x4c, 0x01, 0x00, 0x00, 0xff};
-    const TMyGif looseExtension = {
+    const TMyFileBytes looseExtension = {
         0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x09, 0x00, 0x06, 0x00, 0xf2, 0x00, 0x00, 0xff,
         0x00, 0x00, 0xcc, 0x00, 0x33, 0x99, 0x00, 0x66, 0x66, 0x00, 0x99, 0x33, 0x00, 0xcc,
         0x00, 0x00, 0xff, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x93, 0x21, 0xf9, 0x04, 0x00,
@@ -214,11 +213,55 @@ TEST(TMyGifScreen, FuzzerFindingsReadAsUnreadable)
         0x03, 0x10, 0x08, 0xba, 0x1b, 0xfe, 0x57, 0xc8, 0x39, 0x87, 0xbd, 0x97, 0xe8, 0xbd,
         0xba, 0x8b, 0xff, 0x5f, 0x02, 0x00, 0x3b};
     TMyTempDir dir;
-    for (const TMyGif* bytes : {&outOfBounds, &hugeAllocation, &looseExtension}) {
+    for (const TMyFileBytes* bytes : {&outOfBounds, &hugeAllocation, &looseExtension}) {
         const wxString path = dir.File("finding.gif");
         ASSERT_TRUE(WriteBytes(path, TMyBytes(bytes->begin(), bytes->end())));
         EXPECT_FALSE(TMyImageRead(path, false).IsOk());
     }
+}
+
+
+// An uncompressed 2 x 1 TGA of 8-bit pixels; `mapType` 1 adds a two-entry
+// colour map (red, blue) that the pixels index.
+TMyFileBytes Tga(unsigned char mapType, unsigned char imageType)
+{
+    TMyFileBytes bytes = {0, mapType, imageType, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 8, 0x20};
+    if (mapType == 1) {
+        bytes[5] = 2;   // map length
+        bytes[7] = 24;  // bits per map entry
+        bytes.insert(bytes.end(), {0, 0, 255, 255, 0, 0});  // BGR
+    }
+    bytes.insert(bytes.end(), {1, 0});
+    return bytes;
+}
+
+// The fuzzer's TGA finding in its smallest form: colour-mapped pixels and no
+// colour map made the decoder read through a null table.
+TEST(TMyDecoderScreenTga, ColourMappedPixelsNeedAColourMap)
+{
+    TMyTempDir dir;
+    const struct {
+        const char* name;
+        TMyFileBytes bytes;
+        bool readable;
+    } cases[] = {
+        {"colour-mapped with a map", Tga(1, 1), true},
+        {"colour-mapped without a map", Tga(0, 1), false},
+        {"run-length colour-mapped without a map", Tga(0, 9), false},
+        {"grey without a map", Tga(0, 3), true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TMyDecoderScreen::IsUnsafe(wxBITMAP_TYPE_TGA, c.bytes), !c.readable) << c.name;
+        const wxString path = dir.File("picture.tga");
+        ASSERT_TRUE(WriteBytes(path, TMyBytes(c.bytes.begin(), c.bytes.end())));
+        EXPECT_EQ(TMyImageRead(path, false).IsOk(), c.readable) << c.name;
+    }
+    const TMyFileBytes mappedBytes = Tga(1, 1);
+    ASSERT_TRUE(WriteBytes(dir.File("mapped.tga"), TMyBytes(mappedBytes.begin(), mappedBytes.end())));
+    const wxImage decoded = TMyImageRead(dir.File("mapped.tga"), false).GetOriented(0);
+    ASSERT_TRUE(decoded.IsOk());
+    EXPECT_EQ(wxColour(decoded.GetRed(0, 0), decoded.GetGreen(0, 0), decoded.GetBlue(0, 0)), *wxBLUE);
+    EXPECT_EQ(wxColour(decoded.GetRed(1, 0), decoded.GetGreen(1, 0), decoded.GetBlue(1, 0)), *wxRED);
 }
 
 }  // namespace
