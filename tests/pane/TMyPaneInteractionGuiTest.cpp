@@ -499,7 +499,7 @@ private:
         wxFileDataObject data;
         data.AddFile(m_file);
         wxDropSource source(data, this);
-        result = source.DoDragDrop(wxDrag_AllowMove);
+        result = source.DoDragDrop(wxDrag_DefaultMove);
     }
     wxString m_file;
 };
