@@ -148,14 +148,14 @@ void PutUtf16(Bytes& bytes, const wxString& text)
     }
 }
 
-std::vector<std::uint32_t> Utf16Units(Bytes bytes)
+std::vector<std::uint32_t> Utf16Units(const Bytes& bytes)
 {
-    // Appended zeros end a value whose last string or list is unterminated,
-    // and complete a last odd byte.
-    bytes.insert(bytes.end(), 3, 0);
     std::vector<std::uint32_t> units;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-        units.push_back(bytes[i] | (bytes[i + 1] << 8));
+    for (size_t i = 0; i < bytes.size(); i += 2)
+        units.push_back(bytes[i] | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0));
+    // Two zero units end a value whose last string or list is unterminated,
+    // so every string and the list itself end inside the vector.
+    units.insert(units.end(), 2, 0);
     return units;
 }
 
