@@ -29,7 +29,7 @@ protected:
     int Enter(wxDialog* dialog) override
     {
         ++count;
-        if (auto* box = wxDynamicCast(dialog, wxMessageDialog))
+        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog))
             lastMessage = box->GetMessage();
         return wxID_CANCEL;
     }

@@ -139,7 +139,9 @@ protected:
     int Enter(wxDialog* dialog) override
     {
         // The file dialog passes the hook twice on its way to the screen.
-        if (dialog == m_dialog || !(wxDynamicCast(dialog, wxFileDialog) || wxDynamicCast(dialog, wxDirDialog)))
+        const bool fileOrDir =
+            dynamic_cast<wxFileDialog*>(dialog) || dynamic_cast<wxDirDialog*>(dialog);
+        if (dialog == m_dialog || !fileOrDir)
             return wxID_NONE;
         m_dialog = dialog;
         Record(dialog);
@@ -157,13 +159,13 @@ private:
         ++proposal.shown;
         proposal.name = dialog->GetName();
         proposal.style = dialog->GetWindowStyleFlag();
-        if (auto* file = wxDynamicCast(dialog, wxFileDialog)) {
+        if (auto* file = dynamic_cast<wxFileDialog*>(dialog)) {
             proposal.message = file->GetMessage();
             proposal.directory = file->GetDirectory();
             proposal.fileName = file->GetFilename();
             proposal.wildcard = file->GetWildcard();
             proposal.filterIndex = file->GetFilterIndex();
-            } else if (auto* dir = wxDynamicCast(dialog, wxDirDialog)) {
+            } else if (auto* dir = dynamic_cast<wxDirDialog*>(dialog)) {
             // GTK tells the path only once the user chose one.
             proposal.message = dir->GetMessage();
         }
@@ -173,10 +175,10 @@ private:
     {
         switch (m_step++) {
         case 0:
-            if (auto* file = wxDynamicCast(m_dialog, wxFileDialog)) {
+            if (auto* file = dynamic_cast<wxFileDialog*>(m_dialog)) {
                 file->SetFilterIndex(m_filterIndex);
                 file->SetPath(m_path);
-            } else if (auto* dir = wxDynamicCast(m_dialog, wxDirDialog)) {
+            } else if (auto* dir = dynamic_cast<wxDirDialog*>(m_dialog)) {
                 dir->SetPath(m_path);
             }
             m_dialog->Raise();

@@ -47,7 +47,7 @@ TEST(VersionInfoTest, ShowsItsTextInTheWelcomeBox)
         ~Catcher() override { Unregister(); }
         int Enter(wxDialog* dialog) override
         {
-            if (auto* box = wxDynamicCast(dialog, wxMessageDialog)) {
+            if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
                 message = box->GetMessage();
                 caption = box->GetTitle();
             }

@@ -293,7 +293,7 @@ TEST_F(FolderPaneGui, ShowsTheThumbnailsOfTheImageFilesInNameOrder)
     ASSERT_TRUE(WaitForLabels({"a.jpg", "a.png", "b.png", "C.PNG"}));
     EXPECT_TRUE(WaitForColours({grey, red, green, blue}, 8));
     const TMyAppStrings& s = GetAppStrings();
-    wxStaticText* header = wxDynamicCast(pane->GetWindow()->FindWindow("staticText"), wxStaticText);
+    wxStaticText* header = dynamic_cast<wxStaticText*>(pane->GetWindow()->FindWindow("staticText"));
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->GetLabel(), " " + dir.Path() + "/ ");
     EXPECT_EQ(header->GetForegroundColour(), s.FolderHighlightText);
@@ -370,7 +370,7 @@ TEST_F(FolderPaneGui, AMissingDirectoryIsShownInRedUntilItExists)
     EXPECT_EQ(boxes.Boxes()[0].caption, "Error");
     EXPECT_EQ(boxes.Boxes()[0].message, "Failed to open directory.");
     const TMyAppStrings& s = GetAppStrings();
-    wxStaticText* header = wxDynamicCast(pane->GetWindow()->FindWindow("staticText"), wxStaticText);
+    wxStaticText* header = dynamic_cast<wxStaticText*>(pane->GetWindow()->FindWindow("staticText"));
     EXPECT_EQ(header->GetLabel(), " " + missing + " ");
     EXPECT_EQ(header->GetForegroundColour(), s.FolderErrorColour);
     EXPECT_EQ(header->GetBackgroundColour(), s.FolderHighlightBackground);
@@ -416,7 +416,7 @@ TEST_F(FolderPaneGui, ADeadThreadEmptiesTheListAndTurnsTheHeaderRed)
     EXPECT_EQ(boxes.Boxes()[0].message, "Thread unexpectedly died.\nException in thread.\ndecoder exploded");
     EXPECT_TRUE(pane->IsListEmpty());
     const TMyAppStrings& s = GetAppStrings();
-    wxStaticText* header = wxDynamicCast(pane->GetWindow()->FindWindow("staticText"), wxStaticText);
+    wxStaticText* header = dynamic_cast<wxStaticText*>(pane->GetWindow()->FindWindow("staticText"));
     EXPECT_EQ(header->GetLabel(), " " + dir.Path() + "/ ");
     EXPECT_EQ(header->GetBackgroundColour(), s.FolderErrorColour);
     EXPECT_EQ(header->GetForegroundColour(), s.FolderHighlightText);

@@ -179,7 +179,7 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000)
 {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        wxTheApp->ProcessPendingEvents();
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
         if (done())
             return true;
         if (Clock::now() > deadline)

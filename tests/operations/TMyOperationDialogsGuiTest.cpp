@@ -122,7 +122,7 @@ void ExpectControl(Dialog& dialog, const ControlCase<Dialog>& c)
     switch (c.kind) {
     case Kind::CheckBox3State:
     case Kind::CheckBox: {
-        auto* check = wxDynamicCast(window, wxCheckBox);
+        auto* check = dynamic_cast<wxCheckBox*>(window);
         ASSERT_NE(check, nullptr);
         EXPECT_EQ(check->GetLabel(), c.label);
         EXPECT_EQ(check->Is3State(), c.kind == Kind::CheckBox3State);
@@ -131,7 +131,7 @@ void ExpectControl(Dialog& dialog, const ControlCase<Dialog>& c)
         break;
     }
     case Kind::Spin: {
-        auto* spin = wxDynamicCast(window, wxSpinCtrl);
+        auto* spin = dynamic_cast<wxSpinCtrl*>(window);
         ASSERT_NE(spin, nullptr);
         EXPECT_EQ(spin->GetMin(), c.min);
         EXPECT_EQ(spin->GetMax(), c.max);
@@ -142,7 +142,7 @@ void ExpectControl(Dialog& dialog, const ControlCase<Dialog>& c)
         break;
     }
     case Kind::Slider: {
-        auto* slider = wxDynamicCast(window, wxSlider);
+        auto* slider = dynamic_cast<wxSlider*>(window);
         ASSERT_NE(slider, nullptr);
         EXPECT_EQ(slider->GetMin(), c.min);
         EXPECT_EQ(slider->GetMax(), c.max);
@@ -151,13 +151,13 @@ void ExpectControl(Dialog& dialog, const ControlCase<Dialog>& c)
         break;
     }
     case Kind::Text: {
-        auto* text = wxDynamicCast(window, wxStaticText);
+        auto* text = dynamic_cast<wxStaticText*>(window);
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->GetLabel(), c.label);
         break;
     }
     case Kind::ResetButton: {
-        auto* button = wxDynamicCast(window, wxBitmapButton);
+        auto* button = dynamic_cast<wxBitmapButton*>(window);
         ASSERT_NE(button, nullptr);
         ASSERT_NE(button->GetToolTip(), nullptr);
         EXPECT_EQ(button->GetToolTip()->GetTip(), c.label);
@@ -181,8 +181,8 @@ void ExpectControl(Dialog& dialog, const ControlCase<Dialog>& c)
 // The stock OK and Cancel buttons below everything else, OK being the default.
 void ExpectStockButtons(wxDialog& dialog)
 {
-    auto* ok = wxDynamicCast(dialog.FindWindow(wxID_OK), wxButton);
-    auto* cancel = wxDynamicCast(dialog.FindWindow(wxID_CANCEL), wxButton);
+    auto* ok = dynamic_cast<wxButton*>(dialog.FindWindow(wxID_OK));
+    auto* cancel = dynamic_cast<wxButton*>(dialog.FindWindow(wxID_CANCEL));
     ASSERT_NE(ok, nullptr);
     ASSERT_NE(cancel, nullptr);
     EXPECT_EQ(ok->GetLabel(), wxGetStockLabel(wxID_OK));

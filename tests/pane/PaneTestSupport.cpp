@@ -32,7 +32,7 @@ bool SameColour(const wxImage& image, const wxPoint& at, const wxColour& colour)
 
 int TMyMessageCatcher::Enter(wxDialog* dialog)
 {
-    if (auto* box = wxDynamicCast(dialog, wxMessageDialog))
+    if (auto* box = dynamic_cast<wxMessageDialog*>(dialog))
         messages.push_back(box->GetMessage());
     return wxID_OK;
 }

@@ -68,7 +68,7 @@ TEST(FilePropertiesDialog, TheCloseButtonDestroysIt)
     frame.Show();
     auto* dialog = new TMyFilePropertiesDialog(&frame, dir.File("a.png"));
     dialog->Show();
-    auto* close = wxDynamicCast(dialog->FindWindow(wxID_CLOSE), wxButton);
+    auto* close = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CLOSE));
     ASSERT_NE(close, nullptr);
 
     wxCommandEvent click(wxEVT_BUTTON, wxID_CLOSE);

@@ -15,7 +15,7 @@ bool TMyOptionsDialogDriver::Run(const std::function<bool()>& open, std::vector<
 
 TMyDialogOption* TMyOptionsDialogDriver::Dialog() const
 {
-    return m_script ? wxDynamicCast(m_script->TopModal(), TMyDialogOption) : nullptr;
+    return m_script ? dynamic_cast<TMyDialogOption*>(m_script->TopModal()) : nullptr;
 }
 
 wxDialog* TMyOptionsDialogDriver::TopModal() const

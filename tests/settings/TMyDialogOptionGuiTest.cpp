@@ -131,7 +131,7 @@ void ExpectControl(DO& dialog, const ControlCase& c)
 
     switch (c.kind) {
     case Kind::CheckBox: {
-        auto* check = wxDynamicCast(window, wxCheckBox);
+        auto* check = dynamic_cast<wxCheckBox*>(window);
         ASSERT_NE(check, nullptr);
         EXPECT_EQ(check->GetLabel(), c.label);
         EXPECT_FALSE(check->Is3State());
@@ -139,7 +139,7 @@ void ExpectControl(DO& dialog, const ControlCase& c)
         break;
     }
     case Kind::RadioBox: {
-        auto* radio = wxDynamicCast(window, wxRadioBox);
+        auto* radio = dynamic_cast<wxRadioBox*>(window);
         ASSERT_NE(radio, nullptr);
         EXPECT_EQ(radio->GetLabel(), c.label);
         ASSERT_EQ(radio->GetCount(), c.choices.size());
@@ -149,7 +149,7 @@ void ExpectControl(DO& dialog, const ControlCase& c)
         break;
     }
     case Kind::Spin: {
-        auto* spin = wxDynamicCast(window, wxSpinCtrl);
+        auto* spin = dynamic_cast<wxSpinCtrl*>(window);
         ASSERT_NE(spin, nullptr);
         EXPECT_EQ(spin->GetMin(), 0);
         EXPECT_EQ(spin->GetMax(), c.max);
@@ -160,7 +160,7 @@ void ExpectControl(DO& dialog, const ControlCase& c)
         break;
     }
     case Kind::Swatch: {
-        auto* panel = wxDynamicCast(window, wxPanel);
+        auto* panel = dynamic_cast<wxPanel*>(window);
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->GetMinSize().y, 25);
         EXPECT_EQ(panel->GetSize().y, 25);
@@ -170,7 +170,7 @@ void ExpectControl(DO& dialog, const ControlCase& c)
     }
     case Kind::Text:
     case Kind::Note: {
-        auto* text = wxDynamicCast(window, wxStaticText);
+        auto* text = dynamic_cast<wxStaticText*>(window);
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->GetLabel(), c.label);
         if (c.kind == Kind::Note) {
@@ -235,7 +235,7 @@ public:
 protected:
     int Enter(wxDialog* dialog) override
     {
-        if (auto* colour = wxDynamicCast(dialog, wxColourDialog))
+        if (auto* colour = dynamic_cast<wxColourDialog*>(dialog))
             m_dialog = colour;
         return wxID_NONE;
     }
@@ -303,9 +303,9 @@ TEST_F(DialogOptionTest, HasEveryControl)
         ids.insert(c.id);
     }
     EXPECT_EQ(ids.size(), Controls().size());
-    auto* ok = wxDynamicCast(dialog.FindWindow(wxID_OK), wxButton);
+    auto* ok = dynamic_cast<wxButton*>(dialog.FindWindow(wxID_OK));
     ASSERT_NE(ok, nullptr);
-    EXPECT_NE(wxDynamicCast(dialog.FindWindow(wxID_CANCEL), wxButton), nullptr);
+    EXPECT_NE(dynamic_cast<wxButton*>(dialog.FindWindow(wxID_CANCEL)), nullptr);
     EXPECT_EQ(dialog.GetDefaultItem(), ok);
 }
 

@@ -25,11 +25,11 @@ using Value = std::variant<long, wxColour>;
 // What a control of the options dialog shows, as an option value.
 Value Shown(wxWindow* control)
 {
-    if (auto* check = wxDynamicCast(control, wxCheckBox))
+    if (auto* check = dynamic_cast<wxCheckBox*>(control))
         return long{check->GetValue()};
-    if (auto* radio = wxDynamicCast(control, wxRadioBox))
+    if (auto* radio = dynamic_cast<wxRadioBox*>(control))
         return long{radio->GetSelection()};
-    if (auto* spin = wxDynamicCast(control, wxSpinCtrl))
+    if (auto* spin = dynamic_cast<wxSpinCtrl*>(control))
         return long{spin->GetValue()};
     return control->GetBackgroundColour();
 }
@@ -37,11 +37,11 @@ Value Shown(wxWindow* control)
 // Puts `value` into a control as the user would leave it there.
 void Enter(wxWindow* control, const Value& value)
 {
-    if (auto* check = wxDynamicCast(control, wxCheckBox))
+    if (auto* check = dynamic_cast<wxCheckBox*>(control))
         check->SetValue(std::get<long>(value) != 0);
-    else if (auto* radio = wxDynamicCast(control, wxRadioBox))
+    else if (auto* radio = dynamic_cast<wxRadioBox*>(control))
         radio->SetSelection(static_cast<int>(std::get<long>(value)));
-    else if (auto* spin = wxDynamicCast(control, wxSpinCtrl))
+    else if (auto* spin = dynamic_cast<wxSpinCtrl*>(control))
         spin->SetValue(static_cast<int>(std::get<long>(value)));
     else
         control->SetBackgroundColour(std::get<wxColour>(value));
@@ -317,7 +317,7 @@ TEST_P(ColourSwatchTest, ChosenColourReachesTheOptionOnlyWhenConfirmed)
     const wxColour invalidBefore = GetOptionStore().InvalidImageColor();
     const wxColour chosen(10, 200, 30);
     wxColour openedWith;
-    auto colourDialog = [this] { return wxDynamicCast(m_user.TopModal(), wxColourDialog); };
+    auto colourDialog = [this] { return dynamic_cast<wxColourDialog*>(m_user.TopModal()); };
 
     const bool accepted =
         Run(Steps({{WaitForDialog()},
