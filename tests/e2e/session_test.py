@@ -172,10 +172,15 @@ class Session:
         self.last_shot = os.path.join(self.shots, "%02d-%s.png" % (self.shot_count, name))
         pixels.write_png(picture, self.last_shot)
         if not dialog_open:
+            # Short-lived windows (the drag icon flying back, a tooltip) go
+            # away by themselves, later on a loaded machine; an error box
+            # stays until it is answered.
             try:
-                xs.wait_until(lambda: not xs.other_windows(self.window), 3, "no other window")
+                xs.wait_until(lambda: not xs.other_windows(self.window), 10, "no other window")
             except xs.SessionError:
                 others = xs.other_windows(self.window)
+                if not others:
+                    return picture
                 screen = os.path.join(self.shots, "%02d-%s-screen.png" % (self.shot_count, name))
                 xs.screenshot_screen(screen)
                 raise xs.SessionError("unexpected window(s) %s on the screen (see %s)"
