@@ -21,6 +21,7 @@ constexpr int MaxLzwCodeSize = 8;
 constexpr int MaxLzwCodeWidth = 12;
 // The dictionary size; also the most pixels one code can stand for.
 constexpr int MaxLzwCodes = 1 << MaxLzwCodeWidth;
+constexpr size_t TgaHeaderLength = 18;
 
 size_t ColourTableLength(unsigned char flags)
 {
@@ -189,7 +190,10 @@ bool TMyDecoderScreen::IsUnsafe(wxBitmapType type, const wxString& path)
     wxFFile file(path, "rb");
     if (!file.IsOpened())
         return false;
-    std::vector<unsigned char> bytes(static_cast<size_t>(std::max<wxFileOffset>(file.Length(), 0)));
+    // The TGA check needs only the header; the GIF check walks the whole file.
+    const size_t length = static_cast<size_t>(std::max<wxFileOffset>(file.Length(), 0));
+    const size_t wanted = type == wxBITMAP_TYPE_TGA ? std::min(length, TgaHeaderLength) : length;
+    std::vector<unsigned char> bytes(wanted);
     if (file.Read(bytes.data(), bytes.size()) != bytes.size())
         return true;
     return IsUnsafe(type, bytes);

@@ -175,7 +175,8 @@ TEST(TMyDecoderScreenGif, PassesWhatTheToolkitWrites)
     for (const auto& c : cases) {
         const TMyBytes encoded = Encode(c.picture, wxBITMAP_TYPE_GIF);
         ASSERT_FALSE(encoded.empty()) << c.name;
-        EXPECT_FALSE(TMyDecoderScreen::IsUnsafe(wxBITMAP_TYPE_GIF, TMyFileBytes(encoded.begin(), encoded.end()))) << c.name;
+        const TMyFileBytes bytes(encoded.begin(), encoded.end());
+        EXPECT_FALSE(TMyDecoderScreen::IsUnsafe(wxBITMAP_TYPE_GIF, bytes)) << c.name;
         const wxString path = dir.File(wxString(c.name) + ".gif");
         ASSERT_TRUE(WriteBytes(path, encoded));
         const wxImage decoded = TMyImageRead(path, false).GetOriented(0);
@@ -256,12 +257,16 @@ TEST(TMyDecoderScreenTga, ColourMappedPixelsNeedAColourMap)
         ASSERT_TRUE(WriteBytes(path, TMyBytes(c.bytes.begin(), c.bytes.end())));
         EXPECT_EQ(TMyImageRead(path, false).IsOk(), c.readable) << c.name;
     }
-    const TMyFileBytes mappedBytes = Tga(1, 1);
-    ASSERT_TRUE(WriteBytes(dir.File("mapped.tga"), TMyBytes(mappedBytes.begin(), mappedBytes.end())));
-    const wxImage decoded = TMyImageRead(dir.File("mapped.tga"), false).GetOriented(0);
+    const TMyFileBytes mapped = Tga(1, 1);
+    const wxString path = dir.File("mapped.tga");
+    ASSERT_TRUE(WriteBytes(path, TMyBytes(mapped.begin(), mapped.end())));
+    const wxImage decoded = TMyImageRead(path, false).GetOriented(0);
     ASSERT_TRUE(decoded.IsOk());
-    EXPECT_EQ(wxColour(decoded.GetRed(0, 0), decoded.GetGreen(0, 0), decoded.GetBlue(0, 0)), *wxBLUE);
-    EXPECT_EQ(wxColour(decoded.GetRed(1, 0), decoded.GetGreen(1, 0), decoded.GetBlue(1, 0)), *wxRED);
+    const auto colourAt = [&decoded](int x) {
+        return wxColour(decoded.GetRed(x, 0), decoded.GetGreen(x, 0), decoded.GetBlue(x, 0));
+    };
+    EXPECT_EQ(colourAt(0), *wxBLUE);
+    EXPECT_EQ(colourAt(1), *wxRED);
 }
 
 }  // namespace
