@@ -167,18 +167,27 @@ bool IsGifUnsafe(const std::vector<unsigned char>& bytes)
 }
 
 // The TGA decoder looks colour-mapped pixels up in the colour map without
-// checking that the file has one.
+// checking that the file has one, and counts through the map with signed
+// 16-bit numbers, so a first index or length from 0x8000 on runs outside it.
 bool IsTgaUnsafe(const std::vector<unsigned char>& bytes)
 {
     constexpr size_t ColourMapTypeOffset = 1;
     constexpr size_t ImageTypeOffset = 2;
+    constexpr size_t MapFirstIndexOffset = 3;
+    constexpr size_t MapLengthOffset = 5;
     constexpr unsigned char ColourMapped = 1;
     constexpr unsigned char ColourMappedRle = 9;
+    constexpr int MaxMapCount = 0x7FFF;
     if (bytes.size() <= ImageTypeOffset)
         return false;
     const unsigned char imageType = bytes[ImageTypeOffset];
     const bool colourMapped = imageType == ColourMapped || imageType == ColourMappedRle;
-    return colourMapped && bytes[ColourMapTypeOffset] != 1;
+    if (bytes[ColourMapTypeOffset] != 1)
+        return colourMapped;
+    if (bytes.size() < MapLengthOffset + 2)
+        return true;
+    return ReadLittle16(bytes, MapFirstIndexOffset) > MaxMapCount ||
+           ReadLittle16(bytes, MapLengthOffset) > MaxMapCount;
 }
 
 }  // namespace

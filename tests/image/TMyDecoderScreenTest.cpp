@@ -236,9 +236,20 @@ TMyFileBytes Tga(unsigned char mapType, unsigned char imageType)
     return bytes;
 }
 
-// The fuzzer's TGA finding in its smallest form: colour-mapped pixels and no
-// colour map made the decoder read through a null table.
-TEST(TMyDecoderScreenTga, ColourMappedPixelsNeedAColourMap)
+// The mapped TGA with the 16-bit map field at `offset` set to `value`.
+TMyFileBytes WithMapField(size_t offset, int value)
+{
+    TMyFileBytes bytes = Tga(1, 1);
+    bytes[offset] = static_cast<unsigned char>(value & 0xFF);
+    bytes[offset + 1] = static_cast<unsigned char>(value >> 8);
+    return bytes;
+}
+
+// The fuzzer's TGA findings in their smallest form: colour-mapped pixels and
+// no colour map made the decoder read through a null table; a colour map
+// whose first index or length reads negative as a 16-bit signed number made
+// it write before the map.
+TEST(TMyDecoderScreenTga, ColourMapMustBeThereAndCountable)
 {
     TMyTempDir dir;
     const struct {
@@ -250,6 +261,9 @@ TEST(TMyDecoderScreenTga, ColourMappedPixelsNeedAColourMap)
         {"colour-mapped without a map", Tga(0, 1), false},
         {"run-length colour-mapped without a map", Tga(0, 9), false},
         {"grey without a map", Tga(0, 3), true},
+        {"map starting at index 0x8000", WithMapField(3, 0x8000), false},
+        {"map of 0x8000 entries", WithMapField(5, 0x8000), false},
+        {"map starting at index 0x7FFF", WithMapField(3, 0x7FFF), true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TMyDecoderScreen::IsUnsafe(wxBITMAP_TYPE_TGA, c.bytes), !c.readable) << c.name;
