@@ -35,6 +35,12 @@ convert -size 9x6 gradient:red-blue PNG8:"$seeds/image/palette.png"
 convert -size 9x6 gradient:red-blue -alpha set -channel A -evaluate set 50% "$seeds/image/alpha.png"
 convert -size 9x6 gradient:red-blue "$seeds/image/plain.bmp"
 convert -size 9x6 gradient:red-blue "$seeds/image/plain.gif"
+# The toolkit's own decoders of the rarer formats are tried too.
+for format in pcx ppm pgm pbm tga ico xpm; do
+    convert -size 9x6 gradient:red-blue "$seeds/image/plain.$format"
+done
+convert -size 9x6 gradient:red-blue -compress RLE "$seeds/image/rle.tga"
+convert -size 9x6 gradient:red-blue -colors 8 -type Palette "$seeds/image/palette.tga"
 
 export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
