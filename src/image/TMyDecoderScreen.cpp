@@ -3,7 +3,9 @@
 #include <wx/ffile.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <string_view>
 
 namespace {
 
@@ -22,6 +24,8 @@ constexpr int MaxLzwCodeWidth = 12;
 // The dictionary size; also the most pixels one code can stand for.
 constexpr int MaxLzwCodes = 1 << MaxLzwCodeWidth;
 constexpr size_t TgaHeaderLength = 18;
+// Enough for the numbers and comments of any sensible PNM header.
+constexpr size_t PnmHeaderLength = 4096;
 
 size_t ColourTableLength(unsigned char flags)
 {
@@ -167,8 +171,9 @@ bool IsGifUnsafe(const std::vector<unsigned char>& bytes)
 }
 
 // The TGA decoder looks colour-mapped pixels up in the colour map without
-// checking that the file has one, and counts through the map with signed
-// 16-bit numbers, so a first index or length from 0x8000 on runs outside it.
+// checking that the file has one, writes the map from its first index on
+// into room for its length only, and counts with signed 16-bit numbers. Only
+// maps from index 0 of fewer than 0x8000 entries are passed.
 bool IsTgaUnsafe(const std::vector<unsigned char>& bytes)
 {
     constexpr size_t ColourMapTypeOffset = 1;
@@ -186,22 +191,65 @@ bool IsTgaUnsafe(const std::vector<unsigned char>& bytes)
         return colourMapped;
     if (bytes.size() < MapLengthOffset + 2)
         return true;
-    return ReadLittle16(bytes, MapFirstIndexOffset) > MaxMapCount ||
+    return ReadLittle16(bytes, MapFirstIndexOffset) != 0 ||
            ReadLittle16(bytes, MapLengthOffset) > MaxMapCount;
+}
+
+// The header numbers of a PNM file from `pos` on, skipping white space and
+// comments; a token that is not a number reads as 0, as the decoder's text
+// reading gives it.
+std::vector<unsigned long> PnmNumbers(const std::vector<unsigned char>& bytes, size_t pos,
+                                      size_t count)
+{
+    std::vector<unsigned long> numbers;
+    while (numbers.size() < count && pos < bytes.size()) {
+        if (bytes[pos] == '#') {
+            while (pos < bytes.size() && bytes[pos] != '\n')
+                ++pos;
+        } else if (std::isspace(bytes[pos])) {
+            ++pos;
+        } else {
+            unsigned long number = 0;
+            for (; pos < bytes.size() && std::isdigit(bytes[pos]); ++pos)
+                number = std::min(number * 10 + (bytes[pos] - '0'), 0xFFFFFFFFul);
+            numbers.push_back(number);
+            while (pos < bytes.size() && !std::isspace(bytes[pos]))
+                ++pos;
+        }
+    }
+    numbers.resize(count, 0);
+    return numbers;
+}
+
+// The PNM decoder skips the rest of the magic number's line, reads width,
+// height and maximum value from the next lines on and divides by the maximum:
+// a maximum of 0 (or a header cut short) must not reach it.
+bool IsPnmUnsafe(const std::vector<unsigned char>& bytes)
+{
+    const std::string_view withMaximum = "2356";
+    if (bytes.size() < 2 || bytes[0] != 'P' || withMaximum.find(bytes[1]) == std::string_view::npos)
+        return false;
+    const auto endOfLine = std::find(bytes.begin(), bytes.end(), '\n');
+    if (endOfLine == bytes.end())
+        return true;
+    const size_t nextLine = static_cast<size_t>(endOfLine - bytes.begin()) + 1;
+    return PnmNumbers(bytes, nextLine, 3)[2] == 0;
 }
 
 }  // namespace
 
 bool TMyDecoderScreen::IsUnsafe(wxBitmapType type, const wxString& path)
 {
-    if (type != wxBITMAP_TYPE_GIF && type != wxBITMAP_TYPE_TGA)
+    if (type != wxBITMAP_TYPE_GIF && type != wxBITMAP_TYPE_TGA && type != wxBITMAP_TYPE_PNM)
         return false;
     wxFFile file(path, "rb");
     if (!file.IsOpened())
         return false;
-    // The TGA check needs only the header; the GIF check walks the whole file.
+    // The TGA and PNM checks need only the header; the GIF check walks the
+    // whole file.
     const size_t length = static_cast<size_t>(std::max<wxFileOffset>(file.Length(), 0));
-    const size_t wanted = type == wxBITMAP_TYPE_TGA ? std::min(length, TgaHeaderLength) : length;
+    const size_t header = type == wxBITMAP_TYPE_TGA ? TgaHeaderLength : PnmHeaderLength;
+    const size_t wanted = type == wxBITMAP_TYPE_GIF ? length : std::min(length, header);
     std::vector<unsigned char> bytes(wanted);
     if (file.Read(bytes.data(), bytes.size()) != bytes.size())
         return true;
@@ -213,6 +261,7 @@ bool TMyDecoderScreen::IsUnsafe(wxBitmapType type, const std::vector<unsigned ch
     switch (type) {
     case wxBITMAP_TYPE_GIF: return IsGifUnsafe(bytes);
     case wxBITMAP_TYPE_TGA: return IsTgaUnsafe(bytes);
+    case wxBITMAP_TYPE_PNM: return IsPnmUnsafe(bytes);
     default: return false;
     }
 }

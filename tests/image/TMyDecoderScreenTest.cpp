@@ -247,8 +247,8 @@ TMyFileBytes WithMapField(size_t offset, int value)
 
 // The fuzzer's TGA findings in their smallest form: colour-mapped pixels and
 // no colour map made the decoder read through a null table; a colour map
-// whose first index or length reads negative as a 16-bit signed number made
-// it write before the map.
+// not starting at index 0, or whose length reads negative as a 16-bit signed
+// number, made it write outside the map.
 TEST(TMyDecoderScreenTga, ColourMapMustBeThereAndCountable)
 {
     TMyTempDir dir;
@@ -261,9 +261,9 @@ TEST(TMyDecoderScreenTga, ColourMapMustBeThereAndCountable)
         {"colour-mapped without a map", Tga(0, 1), false},
         {"run-length colour-mapped without a map", Tga(0, 9), false},
         {"grey without a map", Tga(0, 3), true},
+        {"map starting at index 1", WithMapField(3, 1), false},
         {"map starting at index 0x8000", WithMapField(3, 0x8000), false},
         {"map of 0x8000 entries", WithMapField(5, 0x8000), false},
-        {"map starting at index 0x7FFF", WithMapField(3, 0x7FFF), true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TMyDecoderScreen::IsUnsafe(wxBITMAP_TYPE_TGA, c.bytes), !c.readable) << c.name;
@@ -281,6 +281,37 @@ TEST(TMyDecoderScreenTga, ColourMapMustBeThereAndCountable)
     };
     EXPECT_EQ(colourAt(0), *wxBLUE);
     EXPECT_EQ(colourAt(1), *wxRED);
+}
+
+// The PNM decoder divides by the header's maximum value; the fuzzer found a
+// file whose maximum was the text "GIF8", which reads as 0.
+TEST(TMyDecoderScreenPnm, MaximumValueMustBePositive)
+{
+    const std::string pixels = "\x0a\x14\x1e\x28\x32\x3c";
+    TMyTempDir dir;
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool readable;
+    } cases[] = {
+        {"plain header", "P5\n3 2\n255\n" + pixels, true},
+        {"comment in the header", "P5\n# made by hand\n3 2 255\n" + pixels, true},
+        {"maximum 0", "P5\n3 2\n0\n" + pixels, false},
+        {"maximum not a number", "P5\n9 6\nGIF8", false},
+        {"header cut before the maximum", "P5\n3 2", false},
+        {"magic line without an end", "P5", false},
+    };
+    for (const auto& c : cases) {
+        const TMyFileBytes bytes(c.bytes.begin(), c.bytes.end());
+        EXPECT_EQ(TMyDecoderScreen::IsUnsafe(wxBITMAP_TYPE_PNM, bytes), !c.readable) << c.name;
+        const wxString path = dir.File("picture.pgm");
+        ASSERT_TRUE(WriteBytes(path, c.bytes));
+        const wxImage decoded = TMyImageRead(path, false).GetOriented(0);
+        ASSERT_EQ(decoded.IsOk(), c.readable) << c.name;
+        if (c.readable) {
+            EXPECT_EQ(decoded.GetRed(2, 1), 0x3c) << c.name;
+        }
+    }
 }
 
 }  // namespace
