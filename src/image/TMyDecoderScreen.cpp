@@ -195,35 +195,32 @@ bool IsTgaUnsafe(const std::vector<unsigned char>& bytes)
            ReadLittle16(bytes, MapLengthOffset) > MaxMapCount;
 }
 
-// The header numbers of a PNM file from `pos` on, skipping white space and
-// comments; a token that is not a number reads as 0, as the decoder's text
-// reading gives it.
-std::vector<unsigned long> PnmNumbers(const std::vector<unsigned char>& bytes, size_t pos,
-                                      size_t count)
+// Skips comment lines that start right at `pos`; the PNM decoder looks for
+// them only there, not after white space.
+void SkipPnmComments(const std::vector<unsigned char>& bytes, size_t& pos)
 {
-    std::vector<unsigned long> numbers;
-    while (numbers.size() < count && pos < bytes.size()) {
-        if (bytes[pos] == '#') {
-            while (pos < bytes.size() && bytes[pos] != '\n')
-                ++pos;
-        } else if (std::isspace(bytes[pos])) {
-            ++pos;
-        } else {
-            unsigned long number = 0;
-            for (; pos < bytes.size() && std::isdigit(bytes[pos]); ++pos)
-                number = std::min(number * 10 + (bytes[pos] - '0'), 0xFFFFFFFFul);
-            numbers.push_back(number);
-            while (pos < bytes.size() && !std::isspace(bytes[pos]))
-                ++pos;
-        }
+    while (pos < bytes.size() && bytes[pos] == '#') {
+        const auto endOfLine = std::find(bytes.begin() + pos, bytes.end(), '\n');
+        pos = std::min(static_cast<size_t>(endOfLine - bytes.begin()) + 1, bytes.size());
     }
-    numbers.resize(count, 0);
-    return numbers;
+}
+
+// Reads a header number as the PNM decoder's text reading does: white space
+// skipped, then digits; anything else reads as 0 and stays unread.
+unsigned long ReadPnmNumber(const std::vector<unsigned char>& bytes, size_t& pos)
+{
+    while (pos < bytes.size() && std::isspace(bytes[pos]))
+        ++pos;
+    unsigned long number = 0;
+    for (; pos < bytes.size() && std::isdigit(bytes[pos]); ++pos)
+        number = std::min(number * 10 + (bytes[pos] - '0'), 0xFFFFFFFFul);
+    return number;
 }
 
 // The PNM decoder skips the rest of the magic number's line, reads width,
-// height and maximum value from the next lines on and divides by the maximum:
-// a maximum of 0 (or a header cut short) must not reach it.
+// height and maximum value with comments only where it looks for them, and
+// divides by the maximum: a 0 there (or any header number the decoder would
+// read as 0) must not reach it.
 bool IsPnmUnsafe(const std::vector<unsigned char>& bytes)
 {
     const std::string_view withMaximum = "2356";
@@ -232,8 +229,13 @@ bool IsPnmUnsafe(const std::vector<unsigned char>& bytes)
     const auto endOfLine = std::find(bytes.begin(), bytes.end(), '\n');
     if (endOfLine == bytes.end())
         return true;
-    const size_t nextLine = static_cast<size_t>(endOfLine - bytes.begin()) + 1;
-    return PnmNumbers(bytes, nextLine, 3)[2] == 0;
+    size_t pos = static_cast<size_t>(endOfLine - bytes.begin()) + 1;
+    SkipPnmComments(bytes, pos);
+    const unsigned long width = ReadPnmNumber(bytes, pos);
+    const unsigned long height = ReadPnmNumber(bytes, pos);
+    SkipPnmComments(bytes, pos);
+    const unsigned long maximum = ReadPnmNumber(bytes, pos);
+    return width == 0 || height == 0 || maximum == 0;
 }
 
 }  // namespace

@@ -283,8 +283,10 @@ TEST(TMyDecoderScreenTga, ColourMapMustBeThereAndCountable)
     EXPECT_EQ(colourAt(1), *wxRED);
 }
 
-// The PNM decoder divides by the header's maximum value; the fuzzer found a
-// file whose maximum was the text "GIF8", which reads as 0.
+// The PNM decoder divides by the header's maximum value; the fuzzer found
+// files whose maximum was the text "GIF8", or a comment the decoder does not
+// take for one (it looks for comments only right after a line it skipped),
+// both of which read as 0.
 TEST(TMyDecoderScreenPnm, MaximumValueMustBePositive)
 {
     const std::string pixels = "\x0a\x14\x1e\x28\x32\x3c";
@@ -298,6 +300,7 @@ TEST(TMyDecoderScreenPnm, MaximumValueMustBePositive)
         {"comment in the header", "P5\n# made by hand\n3 2 255\n" + pixels, true},
         {"maximum 0", "P5\n3 2\n0\n" + pixels, false},
         {"maximum not a number", "P5\n9 6\nGIF8", false},
+        {"comment after white space", "P5\n3 2\n# note\n255\n" + pixels, false},
         {"header cut before the maximum", "P5\n3 2", false},
         {"magic line without an end", "P5", false},
     };
