@@ -38,9 +38,10 @@ int ReadLittle16(const std::vector<unsigned char>& bytes, size_t pos)
 }
 
 // Walks a chain of data sub-blocks from `pos`, appending their bytes to
-// `data` unless it is null; false when the file ends inside the chain.
+// `data` unless it is null and noting the last sub-block's length in
+// `lastBlock`; false when the file ends inside the chain.
 bool ReadSubBlocks(const std::vector<unsigned char>& bytes, size_t& pos,
-                   std::vector<unsigned char>* data)
+                   std::vector<unsigned char>* data, size_t* lastBlock = nullptr)
 {
     while (pos < bytes.size()) {
         const size_t length = bytes[pos++];
@@ -50,6 +51,8 @@ bool ReadSubBlocks(const std::vector<unsigned char>& bytes, size_t& pos,
             return false;
         if (data)
             data->insert(data->end(), bytes.begin() + pos, bytes.begin() + pos + length);
+        if (lastBlock)
+            *lastBlock = length;
         pos += length;
     }
     return false;
@@ -75,6 +78,9 @@ public:
         return true;
     }
 
+    // How many bytes the codes read so far reach into.
+    size_t BytesRead() const { return m_next; }
+
 private:
     const std::vector<unsigned char>& m_data;
     size_t m_next = 0;
@@ -84,8 +90,11 @@ private:
 
 // Follows the dictionary an LZW decoder builds and checks that every code
 // refers to a literal or to an entry that exists (or is being made) by then.
-// The decoder takes such codes as indices without checking them.
-bool IsLzwStreamSound(const std::vector<unsigned char>& data, int codeSize)
+// The decoder takes such codes as indices without checking them. An end code
+// must lie in the last `lastBlock` bytes (the last sub-block): the decoder
+// stops reading in the middle of the chain otherwise and takes the rest of
+// the image data for blocks.
+bool IsLzwStreamSound(const std::vector<unsigned char>& data, int codeSize, size_t lastBlock)
 {
     const int clear = 1 << codeSize;
     const int end = clear + 1;
@@ -102,7 +111,7 @@ bool IsLzwStreamSound(const std::vector<unsigned char>& data, int codeSize)
             continue;
         }
         if (code == end)
-            return true;
+            return reader.BytesRead() + lastBlock > data.size();
         if (code > (afterClear ? clear - 1 : next))
             return false;
         if (!afterClear && next < MaxLzwCodes && ++next >= (1 << width) && width < MaxLzwCodeWidth)
@@ -127,7 +136,8 @@ bool IsImageSafe(const std::vector<unsigned char>& bytes, size_t& pos)
     if (codeSize < 1 || codeSize > MaxLzwCodeSize)
         return false;
     std::vector<unsigned char> data;
-    if (!ReadSubBlocks(bytes, pos, &data) || !IsLzwStreamSound(data, codeSize))
+    size_t lastBlock = 0;
+    if (!ReadSubBlocks(bytes, pos, &data, &lastBlock) || !IsLzwStreamSound(data, codeSize, lastBlock))
         return false;
     const std::uint64_t shortestCodes = data.size() * 8 / (codeSize + 1);
     return width * height <= (shortestCodes + 1) * MaxLzwCodes;
@@ -218,9 +228,10 @@ unsigned long ReadPnmNumber(const std::vector<unsigned char>& bytes, size_t& pos
 }
 
 // The PNM decoder skips the rest of the magic number's line, reads width,
-// height and maximum value with comments only where it looks for them, and
-// divides by the maximum: a 0 there (or any header number the decoder would
-// read as 0) must not reach it.
+// height and maximum value and divides by the maximum: a 0 there (or any
+// header number the decoder would read as 0) must not reach it. Comment lines
+// are passed only before the width; where else the decoder takes a "#" for a
+// comment depends on how far its text reading has looked ahead.
 bool IsPnmUnsafe(const std::vector<unsigned char>& bytes)
 {
     const std::string_view withMaximum = "2356";
@@ -233,7 +244,6 @@ bool IsPnmUnsafe(const std::vector<unsigned char>& bytes)
     SkipPnmComments(bytes, pos);
     const unsigned long width = ReadPnmNumber(bytes, pos);
     const unsigned long height = ReadPnmNumber(bytes, pos);
-    SkipPnmComments(bytes, pos);
     const unsigned long maximum = ReadPnmNumber(bytes, pos);
     return width == 0 || height == 0 || maximum == 0;
 }

@@ -120,6 +120,13 @@ TEST(TMyDecoderScreenGif, RefusesStructuresTheDecoderCannotSurvive)
          GifWith([](TMyGifParts& p) { p.data = PackedCodes({4, 0, 6, 5}); }), false},
         {"code past the dictionary",
          GifWith([](TMyGifParts& p) { p.data = PackedCodes({4, 0, 7, 5}); }), true},
+        {"end code before the last sub-block",
+         GifWith([](TMyGifParts& p) {
+             p.data = PackedCodes({4, 0, 1, 5});
+             p.data.back() = 1;  // a second sub-block of one byte follows
+             p.data.insert(p.data.end(), {0, 0});
+         }),
+         true},
         {"entry before any literal",
          GifWith([](TMyGifParts& p) { p.data = PackedCodes({4, 6, 5}); }), true},
         {"huge frame, two data bytes",
@@ -284,9 +291,8 @@ TEST(TMyDecoderScreenTga, ColourMapMustBeThereAndCountable)
 }
 
 // The PNM decoder divides by the header's maximum value; the fuzzer found
-// files whose maximum was the text "GIF8", or a comment the decoder does not
-// take for one (it looks for comments only right after a line it skipped),
-// both of which read as 0.
+// files whose maximum was the text "GIF8", or a comment the decoder did not
+// take for one, both of which read as 0.
 TEST(TMyDecoderScreenPnm, MaximumValueMustBePositive)
 {
     const std::string pixels = "\x0a\x14\x1e\x28\x32\x3c";
@@ -300,7 +306,8 @@ TEST(TMyDecoderScreenPnm, MaximumValueMustBePositive)
         {"comment in the header", "P5\n# made by hand\n3 2 255\n" + pixels, true},
         {"maximum 0", "P5\n3 2\n0\n" + pixels, false},
         {"maximum not a number", "P5\n9 6\nGIF8", false},
-        {"comment after white space", "P5\n3 2\n# note\n255\n" + pixels, false},
+        {"comment before the maximum", "P5\n3 2\n# note\n255\n" + pixels, false},
+        {"comment right after the height", "P5\n9 \n6#\nP5\n9\n", false},
         {"header cut before the maximum", "P5\n3 2", false},
         {"magic line without an end", "P5", false},
     };
