@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "NMyBenchPicture.h"
 #include "app/TMyAppStrings.h"
 #include "construct/TMyConstruct.h"
 #include "construct/TMyConstructLayout.h"
@@ -31,33 +32,16 @@ wxString TilePath(const wxString& dir, int column, int row)
     return wxFileName(dir, wxString::Format("tile-%02d-%02d.jpg", row, column)).GetFullPath();
 }
 
-// Smooth gradients with fine grain, distinct per tile, so that decoding and
-// compressing cost what a photograph costs.
-wxImage Photograph(int width, int height, int tile)
-{
-    wxImage image(width, height, false);
-    unsigned char* pixel = image.GetData();
-    unsigned int noise = 12345u + tile;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            noise = noise * 1103515245u + 12345u;
-            const int grain = static_cast<int>(noise >> 27);
-            *pixel++ = static_cast<unsigned char>(x * 255 / width / 2 + grain * 3 + tile * 7);
-            *pixel++ = static_cast<unsigned char>(y * 255 / height / 2 + grain * 2);
-            *pixel++ = static_cast<unsigned char>((x + y + tile * 40) % 256 / 2 + grain * 4);
-        }
-    image.SetOption(wxIMAGE_OPTION_QUALITY, 90);
-    return image;
-}
-
 int Generate(const wxString& dir, int columns, int rows, int width, int height)
 {
     for (int row = 0; row < rows; ++row)
-        for (int column = 0; column < columns; ++column)
-            if (!Photograph(width, height, row * columns + column).SaveFile(TilePath(dir, column, row))) {
+        for (int column = 0; column < columns; ++column) {
+            const int seed = row * columns + column;
+            if (!NMyBenchPicture::Photograph(wxSize(width, height), seed).SaveFile(TilePath(dir, column, row))) {
                 std::fprintf(stderr, "cannot write %s\n", TilePath(dir, column, row).utf8_str().data());
                 return 1;
             }
+        }
     return 0;
 }
 

@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "NMyBenchMemory.h"
+#include "NMyBenchPicture.h"
 #include "app/TMyAppStrings.h"
 #include "image/TMyImageRead.h"
 
@@ -37,24 +38,6 @@ constexpr TMyBenchPicture Pictures[] = {
 constexpr int Runs = 5;
 constexpr int ThumbnailSize = 128;
 constexpr double DisplayZoom = 0.1;
-
-// Smooth gradients with fine texture, so the JPEG is as costly to decode as a photograph.
-wxImage Photograph(int width, int height)
-{
-    wxImage image(width, height, false);
-    unsigned char* pixel = image.GetData();
-    unsigned int noise = 12345;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            noise = noise * 1103515245u + 12345u;
-            const int grain = static_cast<int>(noise >> 27);
-            *pixel++ = static_cast<unsigned char>(x * 255 / width / 2 + grain * 3);
-            *pixel++ = static_cast<unsigned char>(y * 255 / height / 2 + grain * 2);
-            *pixel++ = static_cast<unsigned char>((x + y) % 256 / 2 + grain * 4);
-        }
-    image.SetOption(wxIMAGE_OPTION_QUALITY, 90);
-    return image;
-}
 
 double BestMilliseconds(const std::function<void()>& work)
 {
@@ -93,7 +76,8 @@ int main(int argc, char** argv)
     for (const TMyBenchPicture& picture : Pictures) {
         const wxString path = wxFileName(dir, picture.name).GetFullPath();
         if (!wxFileName::FileExists(path) &&
-            !Photograph(picture.width, picture.height).SaveFile(path, wxBITMAP_TYPE_JPEG)) {
+            !NMyBenchPicture::Photograph(wxSize(picture.width, picture.height))
+                 .SaveFile(path, wxBITMAP_TYPE_JPEG)) {
             std::fprintf(stderr, "cannot write %s\n", static_cast<const char*>(path.utf8_str()));
             return 1;
         }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "NMyBenchMemory.h"
+#include "NMyBenchPicture.h"
 #include "app/TMyAppStrings.h"
 #include "construct/TMyConstruct.h"
 #include "construct/TMyConstructLayout.h"
@@ -34,27 +35,6 @@ constexpr int Files = 20;
 constexpr int GridSide = 10;
 constexpr int DefaultWidth = 4000;
 constexpr int DefaultHeight = 3000;
-
-// Smooth gradients with fine texture, so the JPEG is as costly to decode as a
-// photograph; `seed` makes each file distinct.
-wxImage Photograph(const wxSize& size, int seed)
-{
-    const int width = size.x;
-    const int height = size.y;
-    wxImage image(width, height, false);
-    unsigned char* pixel = image.GetData();
-    unsigned int noise = 12345u + static_cast<unsigned int>(seed);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            noise = noise * 1103515245u + 12345u;
-            const int grain = static_cast<int>(noise >> 27);
-            *pixel++ = static_cast<unsigned char>((x * 255 / width + seed * 11) / 2 + grain * 3);
-            *pixel++ = static_cast<unsigned char>(y * 255 / height / 2 + grain * 2);
-            *pixel++ = static_cast<unsigned char>((x + y + seed * 37) % 256 / 2 + grain * 4);
-        }
-    image.SetOption(wxIMAGE_OPTION_QUALITY, 90);
-    return image;
-}
 
 double Milliseconds(const std::function<void()>& work)
 {
@@ -70,7 +50,7 @@ bool WritePictures(const wxString& dir, const wxSize& size, std::vector<wxString
     for (int i = 0; i < Files; ++i) {
         const wxString name = wxString::Format("zoom-%dx%d-%02d.jpg", size.x, size.y, i);
         const wxString path = wxFileName(dir, name).GetFullPath();
-        if (!wxFileName::FileExists(path) && !Photograph(size, i).SaveFile(path, wxBITMAP_TYPE_JPEG)) {
+        if (!wxFileName::FileExists(path) && !NMyBenchPicture::Photograph(size, i).SaveFile(path, wxBITMAP_TYPE_JPEG)) {
             std::fprintf(stderr, "cannot write %s\n", static_cast<const char*>(path.utf8_str()));
             return false;
         }
