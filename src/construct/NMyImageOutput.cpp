@@ -1,15 +1,9 @@
 #include "construct/NMyImageOutput.h"
 
-#include <wx/file.h>
-#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/utils.h>
-#include <wx/wfstream.h>
 
-#include <sys/stat.h>
-
-#include "app/TMyAppStrings.h"
+#include "platform/NMyFileReplace.h"
 #include "settings/TMyOptionStore.h"
 
 namespace {
@@ -19,27 +13,6 @@ constexpr int PhotometricMinIsWhite = 0;
 constexpr int PhotometricMinIsBlack = 1;
 // The PNG handler writes 8 bits per sample whatever the format.
 constexpr int PngBitDepth = 8;
-
-// A file stream that remembers any failed write: the image handlers do not
-// all check their writes, and a later successful write clears the stream's
-// own error state.
-class CheckedFileStream : public wxFileOutputStream {
-public:
-    explicit CheckedFileStream(wxFile& file) : wxFileOutputStream(file) {}
-    bool Failed() const { return m_failed || !IsOk(); }
-
-protected:
-    size_t OnSysWrite(const void* buffer, size_t size) override
-    {
-        const size_t written = wxFileOutputStream::OnSysWrite(buffer, size);
-        if (written != size || GetLastError() != wxSTREAM_NO_ERROR)
-            m_failed = true;
-        return written;
-    }
-
-private:
-    bool m_failed = false;
-};
 
 // Turns every pixel into its luminance, with the toolkit's grey weights. In
 // place, because the picture may be very large and is not shared.
@@ -70,38 +43,6 @@ void PrepareGrey(wxImage& picture, wxBitmapType type)
     }
 }
 
-// Creates a new empty file beside `target` and opens it in `file`; its path,
-// or empty when the directory takes no new file.
-wxString CreateFileBeside(const wxFileName& target, wxFile& file)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        wxFileName candidate(target);
-        candidate.SetFullName(wxString::Format(".%s-%lu-%d.part", GetAppStrings().ProgramName,
-                                               wxGetProcessId(), attempt));
-        const wxString path = candidate.GetFullPath();
-        if (file.Create(path, false, wxS_DEFAULT))
-            return path;
-        if (!wxFileExists(path))
-            break;
-    }
-    return wxString();
-}
-
-// A replaced file keeps its permissions; a new one gets the default ones.
-void KeepPermissions(const wxString& target, wxFile& file)
-{
-    wxStructStat existing;
-    if (wxStat(target, &existing) == 0)
-        fchmod(file.fd(), existing.st_mode & 07777);
-}
-
-bool WriteAndFlush(const wxImage& picture, wxBitmapType type, wxFile& file)
-{
-    CheckedFileStream stream(file);
-    const bool saved = picture.SaveFile(stream, type);
-    return saved && !stream.Failed() && file.Flush() && file.Close();
-}
-
 } // namespace
 
 namespace NMyImageOutput {
@@ -126,26 +67,16 @@ void SetFormatOptions(wxImage& picture, int resolutionX, int resolutionY, int re
 bool Write(wxImage& picture, const wxString& path)
 {
     // The caller reports a failure with the program's own message; the
-    // toolkit's messages would only repeat it.
+    // toolkit's messages and the reason in `ignored` would only repeat it.
     wxLogNull quiet;
-    const wxFileName target(path);
-    const wxImageHandler* handler = wxImage::FindHandler(target.GetExt().Lower(), wxBITMAP_TYPE_ANY);
+    const wxImageHandler* handler = wxImage::FindHandler(wxFileName(path).GetExt().Lower(), wxBITMAP_TYPE_ANY);
     if (!handler)
         return false;
     PrepareGrey(picture, handler->GetType());
-
-    wxFile file;
-    const wxString temporary = CreateFileBeside(target, file);
-    if (temporary.empty())
-        return false;
-    KeepPermissions(path, file);
-    // rename() replaces the target in one step; wxRenameFile could fall back
-    // to copying over it.
-    const bool written = WriteAndFlush(picture, handler->GetType(), file)
-                         && wxRename(temporary, path) == 0;
-    if (!written)
-        wxRemoveFile(temporary);
-    return written;
+    const wxBitmapType type = handler->GetType();
+    wxString ignored;
+    return NMyFileReplace::Replace(
+        path, [&picture, type](wxOutputStream& out) { return picture.SaveFile(out, type); }, ignored);
 }
 
 } // namespace NMyImageOutput

@@ -11,10 +11,10 @@ namespace NMyImageOutput {
 // BMP, TIFF and PNG options of the options store.
 void SetFormatOptions(wxImage& picture, int resolutionX, int resolutionY, int resolutionUnit);
 
-// Writes `picture` with the handler that claims the path's extension. The file
-// is written beside the target under a temporary name and renamed over it only
-// when the handler and every write succeeded, so a failure leaves an existing
-// file as it was. For a grey or black-and-white TIFF and a grey PNG the
+// Writes `picture` with the handler that claims the path's extension, in place
+// of an existing file only when the handler and every write succeeded
+// (NMyFileReplace: links and permissions are kept, a failure leaves the old
+// file as it was). For a grey or black-and-white TIFF and a grey PNG the
 // picture is turned into its luminance in place first, because the toolkit's
 // own grey conversions for these are wrong.
 bool Write(wxImage& picture, const wxString& path);

@@ -20,8 +20,8 @@
 // `Close` writes the values set since then into the file as it is on disk at
 // that moment, so values that another instance wrote meanwhile survive.
 // The file is replaced atomically (temporary file beside it, flushed, renamed
-// over it); a file that cannot be read or a directory that cannot be written
-// never loses the old file.
+// over it; a symbolic link to it is followed and kept); a file that cannot be
+// read or a directory that cannot be written never loses the old file.
 class TMyRegKey {
 public:
     // The only root this program uses: the current user's settings.

@@ -5,19 +5,24 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
-#include <wx/tokenzr.h>
+#include <wx/msgout.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <functional>
+#include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/NMyFileReplace.h"
 
 namespace {
 
@@ -73,71 +78,95 @@ bool IsWellFormedLine(wxString line)
     return line.find('=') != wxString::npos;
 }
 
-// The well-formed lines of `text`; false when any line had to be dropped.
-bool KeepWellFormedLines(const wxString& text, wxString& kept)
+// Told by its first byte, so that a group line is known as one even when the
+// rest of it cannot be read.
+bool IsGroupLine(const char* line, size_t length)
 {
-    bool allKept = true;
-    wxStringTokenizer lines(text, "\n", wxTOKEN_RET_EMPTY_ALL);
-    while (lines.HasMoreTokens()) {
-        const wxString line = lines.GetNextToken();
-        if (IsWellFormedLine(line))
-            kept << line << "\n";
+    const char* end = line + length;
+    const char* first = std::find_if(line, end, [](char c) { return c != ' ' && c != '\t'; });
+    return first != end && *first == '[';
+}
+
+// A line that is UTF-8 throughout, holds no zero byte (a crash can leave a
+// file padded with them) and is well formed; false for any other.
+bool DecodeLine(const char* line, size_t length, wxString& decoded)
+{
+    if (std::memchr(line, '\0', length))
+        return false;
+    decoded = wxString::FromUTF8(line, length);
+    return (length == 0 || !decoded.empty()) && IsWellFormedLine(decoded);
+}
+
+// The lines of a file that can be read, as text, and the numbers (from 1) of
+// those that cannot.
+struct SortedLines {
+    wxString kept;
+    std::vector<size_t> dropped;
+};
+
+// Every line is decoded on its own, so that one bad byte costs one line. The
+// lines of a group whose header cannot be read go with it rather than into
+// the group above.
+SortedLines SortLines(const Bytes& text)
+{
+    SortedLines lines;
+    bool inLostGroup = false;
+    size_t number = 0;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::find(text.begin() + start, text.end(), '\n') - text.begin();
+        const char* line = text.data() + start;
+        wxString decoded;
+        const bool readable = DecodeLine(line, end - start, decoded);
+        if (IsGroupLine(line, end - start))
+            inLostGroup = !readable;
+        ++number;
+        if (readable && !inLostGroup)
+            lines.kept << decoded << "\n";
         else
-            allKept = false;
+            lines.dropped.push_back(number);
+        start = end + 1;
     }
-    return allKept;
+    return lines;
 }
 
-bool WriteAll(int fd, const Bytes& bytes)
+// "3, 5-7, 10": runs of numbers as ranges, so that a file of noise gives a
+// short list.
+wxString NumberRanges(const std::vector<size_t>& numbers)
 {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        done += static_cast<size_t>(count);
+    wxString text;
+    for (size_t i = 0; i < numbers.size();) {
+        size_t last = i;
+        while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1)
+            ++last;
+        text << (text.empty() ? "" : ", ") << numbers[i];
+        if (last > i)
+            text << "-" << numbers[last];
+        i = last + 1;
     }
-    return true;
+    return text;
 }
 
-void SyncDirectory(const wxString& dir)
+// Told on standard error, without a message box at every settings access:
+// once for each damaged content of a file, however often it is read.
+void TellDroppedLines(const wxString& path, const Bytes& raw, const std::vector<size_t>& dropped)
 {
-    const int fd = ::open(NativePath(dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    static std::set<std::pair<wxString, size_t>> told;
+    const size_t content = std::hash<std::string_view>()(std::string_view(raw.data(), raw.size()));
+    if (!told.insert({path, content}).second)
+        return;
+    wxMessageOutputStderr().Printf(
+        wxPLURAL("Line %s of \"%s\" cannot be read and is left out; the next save keeps the file as it was "
+                 "in \"%s\".\n",
+                 "Lines %s of \"%s\" cannot be read and are left out; the next save keeps the file as it was "
+                 "in \"%s\".\n",
+                 dropped.size()),
+        NumberRanges(dropped), path, path + ".bad");
 }
 
-// Temporary file beside the target, flushed to disk, renamed over the target:
-// at every moment the target is either the old file or the whole new one.
-bool ReplaceAtomically(const wxString& target, const Bytes& bytes, wxString& error)
+bool ReplaceWith(const wxString& target, const Bytes& bytes, wxString& error)
 {
-    std::string temp = NativePath(target) + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        error = SystemError(_("Cannot create a file beside"), target, errno);
-        return false;
-    }
-    struct stat status;
-    if (::stat(NativePath(target).c_str(), &status) == 0 && S_ISREG(status.st_mode))
-        ::fchmod(fd, status.st_mode & 07777);
-    bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    int lastError = errno;
-    written = (::close(fd) == 0) && written;
-    if (written && std::rename(temp.c_str(), NativePath(target).c_str()) != 0) {
-        lastError = errno;
-        written = false;
-    }
-    if (!written) {
-        ::unlink(temp.c_str());
-        error = SystemError(_("Cannot write"), target, lastError);
-        return false;
-    }
-    SyncDirectory(wxFileName(target).GetPath());
-    return true;
+    return NMyFileReplace::Replace(
+        target, [&bytes](wxOutputStream& out) { return out.WriteAll(bytes.data(), bytes.size()); }, error);
 }
 
 bool EnsureDirectory(const wxString& dir, wxString& error)
@@ -169,25 +198,19 @@ struct TMySettingsFile::Impl {
         config->DisableAutoSave();
     }
 
-    // What is not text, or not lines of a settings file, is left out (the
-    // file itself is kept as "<name>.bad" before it is replaced). Zero bytes
-    // end the text: a crash can leave a file padded with them.
+    // The lines that are not text, or not lines of a settings file, are left
+    // out, and the user is told which (the file itself is kept as
+    // "<name>.bad" before it is replaced).
     State Understand(Bytes text)
     {
         if (text.size() >= 3 && std::memcmp(text.data(), Utf8Bom, 3) == 0)
             text.erase(text.begin(), text.begin() + 3);
-        const auto zero = std::find(text.begin(), text.end(), '\0');
-        const bool cut = zero != text.end();
-        text.erase(zero, text.end());
-        const wxString decoded = wxString::FromUTF8(text.data(), text.size());
-        if (decoded.empty() && !text.empty()) {
-            Parse(wxString());
-            return State::Damaged;
-        }
-        wxString kept;
-        const bool wellFormed = KeepWellFormedLines(decoded, kept);
-        Parse(kept);
-        return wellFormed && !cut ? State::Read : State::Damaged;
+        const SortedLines lines = SortLines(text);
+        Parse(lines.kept);
+        if (lines.dropped.empty())
+            return State::Read;
+        TellDroppedLines(path, raw, lines.dropped);
+        return State::Damaged;
     }
 };
 
@@ -253,9 +276,9 @@ bool TMySettingsFile::Save(wxString& error)
 
     if (!EnsureDirectory(wxFileName(m_impl->path).GetPath(), error))
         return false;
-    if (m_impl->state == State::Damaged && !ReplaceAtomically(m_impl->path + ".bad", m_impl->raw, error))
+    if (m_impl->state == State::Damaged && !ReplaceWith(m_impl->path + ".bad", m_impl->raw, error))
         return false;
-    if (!ReplaceAtomically(m_impl->path, content, error))
+    if (!ReplaceWith(m_impl->path, content, error))
         return false;
     m_impl->raw = content;
     m_impl->state = State::Read;

@@ -22,16 +22,19 @@ public:
     TMySettingsFile(const TMySettingsFile&) = delete;
     TMySettingsFile& operator=(const TMySettingsFile&) = delete;
 
-    // Replaces the content in memory with the file as it is now.
+    // Replaces the content in memory with the file as it is now. Lines that
+    // cannot be read (not UTF-8, not settings lines) are left out, with the
+    // lines of a group whose header is one of them; the user is told on
+    // standard error which, once for each damaged content.
     State Load();
 
     std::map<wxString, wxString> ReadGroup(const wxString& group) const;
     void Write(const wxString& group, const wxString& name, const wxString& text);
 
-    // Writes the content to a temporary file beside the target, flushes it to
-    // disk and renames it over the target. A damaged file is first kept
-    // beside it as "<name>.bad"; an unreadable one is never replaced. False
-    // (and the target untouched) on any failure, with the reason in `error`.
+    // Replaces the file with the content through NMyFileReplace (a link to
+    // the file stays a link). A damaged file is first kept beside it as
+    // "<name>.bad"; an unreadable one is never replaced. False (and the
+    // target untouched) on any failure, with the reason in `error`.
     bool Save(wxString& error);
 
     // Serialises load-change-save cycles of all instances on this file.

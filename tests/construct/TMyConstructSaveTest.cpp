@@ -6,6 +6,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <csignal>
@@ -560,6 +561,43 @@ TEST_F(SaveTest, ReplacedFilesKeepTheirPermissionsAndNewFilesGetTheDefault)
     const wxString fresh = m_dir.File("fresh.png");
     ASSERT_TRUE(m_layout.Save(m_construct, fresh));
     EXPECT_EQ(0666u & ~mask, Permissions(fresh));
+}
+
+// A picture saved over a symbolic link changes the file the link points to
+// and keeps the link; one saved over a file with several names changes what
+// every name shows.
+TEST_F(SaveTest, SavingOverALinkChangesTheLinkedFile)
+{
+    struct Case {
+        const char* what;
+        std::function<int(const char* real, const char* saved)> makeLink;
+        bool savedIsLink;
+    };
+    const Case cases[] = {
+        {"symbolic link", [](const char*, const char* saved) { return symlink("album/picture.png", saved); }, true},
+        {"hard link", [](const char* real, const char* saved) { return link(real, saved); }, false},
+    };
+    Put(WritePattern(m_dir, "p.png", 20, 10, 1), {0, 0});
+    m_layout.Update(m_construct);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TMyTempDir place;
+        ASSERT_TRUE(wxFileName::Mkdir(place.File("album")));
+        const wxString real = wxFileName(place.File("album"), "picture.png").GetFullPath();
+        const wxString saved = place.File("saved.png");
+        wxFile(real, wxFile::write).Write("old");
+        ASSERT_EQ(0, c.makeLink(real.fn_str(), saved.fn_str()));
+
+        ASSERT_TRUE(m_layout.Save(m_construct, saved));
+
+        struct stat status{};
+        ASSERT_EQ(0, lstat(saved.fn_str(), &status));
+        EXPECT_EQ(c.savedIsLink, S_ISLNK(status.st_mode));
+        EXPECT_TRUE(SamePixels(PatternImage(20, 10, 1), LoadImage(real)));
+        EXPECT_TRUE(SamePixels(PatternImage(20, 10, 1), LoadImage(saved)));
+        EXPECT_EQ(std::set<wxString>({"album", "saved.png"}), Listing(place.Path()));
+        EXPECT_EQ(std::set<wxString>({"picture.png"}), Listing(place.File("album")));
+    }
 }
 
 // A random construct: sizes, align flags and trims (including margins) per element.

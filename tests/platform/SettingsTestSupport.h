@@ -1,11 +1,17 @@
 #pragma once
 
+#include <gtest/gtest.h>
+#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "support/TestSupport.h"
 
@@ -49,4 +55,39 @@ inline void WriteFileBytes(const wxString& path, const std::string& bytes)
     wxFileName::Mkdir(wxFileName(path).GetPath(), 0700, wxPATH_MKDIR_FULL);
     std::ofstream out(path.fn_str(), std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+// The names in a directory in sorted order, hidden ones included, so that a
+// temporary file left behind shows.
+inline std::vector<wxString> FilesIn(const wxString& dir)
+{
+    std::vector<wxString> names;
+    wxDir listing(dir);
+    wxString name;
+    for (bool more = listing.IsOpened() && listing.GetFirst(&name); more; more = listing.GetNext(&name))
+        names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Permission cases need an account that permissions apply to: as root, the
+// scenario runs in a child process that has dropped to "nobody", to whom
+// `workDir` is handed first.
+template <class Scenario>
+void RunUnprivileged(const wxString& workDir, Scenario scenario)
+{
+    constexpr unsigned Nobody = 65534;
+    if (::geteuid() != 0) {
+        scenario();
+        return;
+    }
+    ASSERT_EQ(::chown(workDir.fn_str(), Nobody, Nobody), 0);
+    EXPECT_EXIT(
+        {
+            if (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)
+                ::_exit(3);
+            scenario();
+            ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

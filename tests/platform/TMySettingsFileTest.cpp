@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
-#include <wx/dir.h>
 #include <wx/filename.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,16 +31,6 @@ std::string GoodFile()
            "JpegQuality=dword:00000037\n";
 }
 
-std::vector<wxString> FilesIn(const wxString& dir)
-{
-    std::vector<wxString> names;
-    wxDir listing(dir);
-    wxString name;
-    for (bool more = listing.IsOpened() && listing.GetFirst(&name); more; more = listing.GetNext(&name))
-        names.push_back(name);
-    return names;
-}
-
 class TMySettingsFileTest : public ::testing::Test {
 protected:
     // Reads the frame's values the way the program does at start.
@@ -47,8 +38,10 @@ protected:
         bool readable = false;
         std::pair<int, int> sash{300, 300};
         wxString source = "default";
+        wxString output = "default";
         TMyWindowPlacement placement;
         long quality = 90;
+        long pngLevel = 9;
     };
 
     FrameValues ReadValues()
@@ -58,11 +51,13 @@ protected:
         values.readable = frame.Create();
         frame.QueryValue("SashPosition", values.sash);
         frame.QueryValue("DirNameSource", values.source);
+        frame.QueryValue("DirNameOutput", values.output);
         frame.QueryValue("WindowPlacement", values.placement);
         frame.Close();
         TMyRegKey option(TMyRegKey::HKCU, Option);
         option.Create();
         option.QueryValue("JpegQuality", values.quality);
+        option.QueryValue("PngCompressionLevel", values.pngLevel);
         option.Close();
         return values;
     }
@@ -142,6 +137,85 @@ TEST_F(TMySettingsFileTest, DamagedFilesGiveDefaultsAndAreReplacedByAGoodFile)
     }
 }
 
+// An editor that saved the file in Latin-1, or a bad sector, leaves lines
+// that are not UTF-8. Only those lines are lost: the user is told once which
+// ones, and the next write keeps the file as it was as "settings.ini.bad".
+TEST_F(TMySettingsFileTest, LinesThatAreNotUtf8AreLeftOutAndTheRestKept)
+{
+    const std::vector<std::string> good = {
+        "[Software/Quellvane/Mosaicor/FormMain]",
+        "SashPosition=hex:fa,00,00,00,04,01,00,00",
+        "DirNameSource=sz:/home/user/Pictures/",
+        "DirNameOutput=sz:/home/user/Out/",
+        "[Software/Quellvane/Mosaicor/Option]",
+        "JpegQuality=dword:00000037",
+        "PngCompressionLevel=dword:00000003",
+    };
+    struct Case {
+        const char* what;
+        size_t line;       // 1-based line to replace, or past the end to append (with no newline, as a cut write leaves it)
+        std::string bytes;
+        wxString dropped;  // the lines the user is told about
+        bool keepsSource, keepsOutput, keepsOptions;
+    };
+    const std::vector<Case> cases = {
+        {"Latin-1 in a value", 4, "DirNameOutput=sz:/home/user/\xc9t\xe9/", "Line 4", true, false, true},
+        {"Latin-1 in a name", 3, "DirNameSourc\xe9=sz:/elsewhere/", "Line 3", false, true, true},
+        // The group's own lines go with it rather than into the group above.
+        {"bad byte in a group line", 5, "[Software/Quellvane/Mosaicor/Opti\xf6n]", "Lines 5-7", true, true, false},
+        {"a garbled line of its own", 8, "\xff\xfe\x80Name=\x81", "Line 8", true, true, true},
+        {"a cut multi-byte character at the end", 8, "\xe2\x82", "Line 8", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TMyScopedConfigHome home;
+        std::vector<std::string> lines = good;
+        if (c.line > lines.size())
+            lines.push_back(c.bytes);
+        else
+            lines[c.line - 1] = c.bytes;
+        std::string original;
+        for (const std::string& line : lines)
+            original += line + "\n";
+        if (c.line > good.size())
+            original.pop_back();
+        WriteFileBytes(home.SettingsFile(), original);
+
+        ::testing::internal::CaptureStderr();
+        const FrameValues values = ReadValues();
+        const FrameValues again = ReadValues();
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        const wxString naming = c.dropped + " of \"" + home.SettingsFile() + "\"";
+        EXPECT_NE(told.find(std::string(naming.utf8_str())), std::string::npos) << told;
+        EXPECT_EQ(told.find("cannot be read"), told.rfind("cannot be read")) << "told more than once: " << told;
+
+        for (const FrameValues& v : {values, again}) {
+            EXPECT_EQ(v.sash, std::make_pair(250, 260));
+            EXPECT_EQ(v.source, c.keepsSource ? wxString("/home/user/Pictures/") : wxString("default"));
+            EXPECT_EQ(v.output, c.keepsOutput ? wxString("/home/user/Out/") : wxString("default"));
+            EXPECT_EQ(v.quality, c.keepsOptions ? 55 : 90);
+            EXPECT_EQ(v.pngLevel, c.keepsOptions ? 3 : 9);
+        }
+        TMyRegKey frame(TMyRegKey::HKCU, FormMain);
+        frame.Create();
+        EXPECT_FALSE(frame.HasValue("JpegQuality"));
+        EXPECT_FALSE(frame.HasValue("PngCompressionLevel"));
+
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(WriteSash({1, 2}));
+        const FrameValues after = ReadValues();
+        EXPECT_EQ(::testing::internal::GetCapturedStderr().find("cannot be read"), std::string::npos);
+        EXPECT_EQ(ReadFileBytes(home.SettingsFile() + ".bad"), original);
+        const std::string rewritten = ReadFileBytes(home.SettingsFile());
+        EXPECT_EQ(wxString::FromUTF8(rewritten.data(), rewritten.size()).utf8_str().length(), rewritten.size());
+        EXPECT_EQ(after.sash, std::make_pair(1, 2));
+        EXPECT_EQ(after.source, values.source);
+        EXPECT_EQ(after.output, values.output);
+        EXPECT_EQ(after.quality, values.quality);
+        EXPECT_EQ(after.pngLevel, values.pngLevel);
+    }
+}
+
 TEST_F(TMySettingsFileTest, NoiseIsKeptAsBadFileBeforeReplacing)
 {
     const std::string noise = std::string("\x01\x02garbage\0\xff", 12);
@@ -179,27 +253,12 @@ TEST_F(TMySettingsFileTest, ConfigFolderThatCannotBeCreatedFailsCleanly)
     EXPECT_EQ(ReadFileBytes(m_home.SettingsDir()), "not a folder");
 }
 
-// The permission cases need an account that permissions apply to: as root,
-// the scenario runs in a child process that has dropped to "nobody".
 class TMySettingsPermissionTest : public TMySettingsFileTest {
 protected:
     template <class Scenario>
     void RunUnprivileged(Scenario scenario)
     {
-        if (::geteuid() != 0) {
-            scenario();
-            return;
-        }
-        const std::string home(m_home.Home().fn_str());
-        ASSERT_EQ(::chown(home.c_str(), 65534, 65534), 0);
-        EXPECT_EXIT(
-            {
-                if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-                    ::_exit(3);
-                scenario();
-                ::_exit(::testing::Test::HasFailure() ? 1 : 0);
-            },
-            ::testing::ExitedWithCode(0), "");
+        ::RunUnprivileged(m_home.Home(), scenario);
     }
 };
 
@@ -236,13 +295,12 @@ TEST_F(TMySettingsPermissionTest, UnreadableFileIsNeverReplaced)
     });
 }
 
-// The file is replaced, never rewritten in place: a second name for the old
-// file still holds the old content, and no temporary file stays behind.
+// A file with one name is replaced, never rewritten in place: a reader that
+// opened the old file keeps reading it whole, and no temporary file stays behind.
 TEST_F(TMySettingsFileTest, WriteReplacesTheFileByRename)
 {
     WriteFileBytes(File(), GoodFile());
-    const wxString oldName = wxFileName(m_home.Home(), "old-settings.ini").GetFullPath();
-    ASSERT_EQ(::link(File().fn_str(), oldName.fn_str()), 0);
+    std::ifstream oldReader(File().fn_str(), std::ios::binary);
     struct stat before;
     ASSERT_EQ(::stat(File().fn_str(), &before), 0);
 
@@ -251,9 +309,36 @@ TEST_F(TMySettingsFileTest, WriteReplacesTheFileByRename)
     struct stat after;
     ASSERT_EQ(::stat(File().fn_str(), &after), 0);
     EXPECT_NE(before.st_ino, after.st_ino);
-    EXPECT_EQ(ReadFileBytes(oldName), GoodFile());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(oldReader), std::istreambuf_iterator<char>()), GoodFile());
     EXPECT_EQ(FilesIn(m_home.SettingsDir()), std::vector<wxString>{"settings.ini"});
     EXPECT_EQ(ReadValues().sash, std::make_pair(7, 8));
+}
+
+// Dotfile managers keep the settings file elsewhere and link it into place:
+// a write changes the linked file and leaves the link as it was.
+TEST_F(TMySettingsFileTest, WriteThroughASymbolicLinkKeepsTheLink)
+{
+    const wxString dotfiles = wxFileName(m_home.Home(), "dotfiles").GetFullPath();
+    const wxString linked = wxFileName(dotfiles, "mosaicor.ini").GetFullPath();
+    const std::string linkText = "../dotfiles/mosaicor.ini";
+    WriteFileBytes(linked, GoodFile());
+    ASSERT_TRUE(wxFileName::Mkdir(m_home.SettingsDir(), 0700, wxPATH_MKDIR_FULL));
+    ASSERT_EQ(::symlink(linkText.c_str(), File().fn_str()), 0);
+
+    ASSERT_TRUE(WriteSash({7, 8}));
+
+    struct stat status;
+    ASSERT_EQ(::lstat(File().fn_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    char text[256] = {};
+    EXPECT_EQ(::readlink(File().fn_str(), text, sizeof text - 1), ssize_t(linkText.size()));
+    EXPECT_EQ(std::string(text), linkText);
+    EXPECT_NE(ReadFileBytes(linked).find("SashPosition=hex:07,00,00,00,08,00,00,00"), std::string::npos);
+    const FrameValues values = ReadValues();
+    EXPECT_EQ(values.sash, std::make_pair(7, 8));
+    EXPECT_EQ(values.quality, 55);
+    EXPECT_EQ(FilesIn(m_home.SettingsDir()), std::vector<wxString>{"settings.ini"});
+    EXPECT_EQ(FilesIn(dotfiles), std::vector<wxString>{"mosaicor.ini"});
 }
 
 // While one instance writes again and again, another that reads the file
