@@ -262,6 +262,16 @@ bool MoveOver(TemporaryFile& temporary, const std::string& target)
     return true;
 }
 
+// The finished content takes the target's place; `old` is the target's
+// status, null for a new file.
+bool PutInPlace(TemporaryFile& temporary, const std::string& target, const struct stat* old)
+{
+    const int fd = temporary.Descriptor();
+    if ((old && !TakeAttributes(fd, *old)) || ::fsync(fd) != 0)
+        return false;
+    return old && old->st_nlink > 1 ? OverwriteInPlace(fd, target) : MoveOver(temporary, target);
+}
+
 } // namespace
 
 namespace NMyFileReplace {
@@ -291,12 +301,11 @@ bool Replace(const wxString& target, const Writer& write, wxString& error)
                                 : wxString::Format(_("Cannot write \"%s\"."), target);
         return false;
     }
-    const int fd = temporary.Descriptor();
-    const bool finished = (!exists || TakeAttributes(fd, old)) && ::fsync(fd) == 0;
-    const bool placed = finished && (exists && old.st_nlink > 1 ? OverwriteInPlace(fd, path) : MoveOver(temporary, path));
-    if (!placed)
+    if (!PutInPlace(temporary, path, exists ? &old : nullptr)) {
         error = SystemError(_("Cannot write"), target, errno);
-    return placed;
+        return false;
+    }
+    return true;
 }
 
 } // namespace NMyFileReplace
