@@ -60,11 +60,15 @@ public:
 
 private:
     // While connected no key changes the control, and key releases go to the
-    // canvas, where releasing Escape cancels the drag.
+    // canvas, where releasing Escape cancels the drag. Key presses are
+    // swallowed as char hooks too: the char hook comes before the key press
+    // and would reach the dialog, whose Escape presses Cancel. The toolkit
+    // withholds char hooks only while the canvas holds the mouse capture.
     class KeyEventHook {
     public:
         KeyEventHook(wxSpinCtrl* spin, wxWindow* canvas) : m_spin(spin), m_canvas(canvas)
         {
+            spin->Bind(wxEVT_CHAR_HOOK, &KeyEventHook::OnKeyDown, this);
             spin->Bind(wxEVT_KEY_DOWN, &KeyEventHook::OnKeyDown, this);
             spin->Bind(wxEVT_KEY_UP, &KeyEventHook::OnKeyUp, this);
         }
@@ -72,6 +76,7 @@ private:
         {
             if (!m_spin)
                 return;
+            m_spin->Unbind(wxEVT_CHAR_HOOK, &KeyEventHook::OnKeyDown, this);
             m_spin->Unbind(wxEVT_KEY_DOWN, &KeyEventHook::OnKeyDown, this);
             m_spin->Unbind(wxEVT_KEY_UP, &KeyEventHook::OnKeyUp, this);
         }

@@ -122,7 +122,8 @@ bool RunScripted(const std::function<bool()>& run, wxDialog* const& dialog,
     TMyScriptTimer timer([&] {
         int closeId = wxID_CANCEL;
         script(closeId);
-        PressButton(dialog, closeId);
+        if (closeId != wxID_NONE)
+            PressButton(dialog, closeId);
     });
     timer.StartOnce(100);
     return run();
@@ -135,6 +136,27 @@ void PressButton(wxDialog* dialog, int id)
     wxCommandEvent event(wxEVT_BUTTON, id);
     event.SetEventObject(button);
     button->GetEventHandler()->ProcessEvent(event);
+}
+
+TMyButtonSpy::TMyButtonSpy(wxDialog* dialog, int id)
+    : m_button(dynamic_cast<wxButton*>(dialog->FindWindow(id)))
+{
+    EXPECT_NE(m_button, nullptr) << "no button " << id;
+    // Bound after the owner's handler, so it runs first.
+    if (m_button)
+        m_button->Bind(wxEVT_BUTTON, &TMyButtonSpy::OnButton, this);
+}
+
+TMyButtonSpy::~TMyButtonSpy()
+{
+    if (m_button)
+        m_button->Unbind(wxEVT_BUTTON, &TMyButtonSpy::OnButton, this);
+}
+
+void TMyButtonSpy::OnButton(wxCommandEvent& event)
+{
+    ++m_count;
+    event.Skip();
 }
 
 void OperationCanvasTest::SetUp()

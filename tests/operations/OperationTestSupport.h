@@ -1,8 +1,10 @@
 #pragma once
 
+#include <wx/button.h>
 #include <wx/image.h>
 #include <wx/scrolwin.h>
 #include <wx/uiaction.h>
+#include <wx/weakref.h>
 
 #include <functional>
 #include <memory>
@@ -16,7 +18,6 @@
 #include "pane/TMyCanvasOperation.h"
 #include "support/TestSupport.h"
 
-class wxButton;
 class wxDialog;
 
 // Real mouse and keyboard through the X server, each step given time to
@@ -41,12 +42,33 @@ private:
 // Calls `run` (a controller's Run) with `script` started from a timer inside
 // its private event loop. After the script, the button `closeId` names (OK or
 // Cancel; Cancel unless the script says otherwise) of `dialog` is pressed,
-// also when the script stopped at a failed assertion. Returns Run's result.
+// also when the script stopped at a failed assertion; wxID_NONE says that the
+// script has closed the dialog itself. Returns Run's result.
 bool RunScripted(const std::function<bool()>& run, wxDialog* const& dialog,
                  const std::function<void(int& closeId)>& script);
 
 // Presses a button of a dialog as the toolkit does for a click.
 void PressButton(wxDialog* dialog, int id);
+
+// Counts how often a button of a dialog is activated, by a click or by a key
+// the dialog turns into a click (Escape for Cancel). Sees each activation
+// before the dialog's owner does, which still gets it.
+class TMyButtonSpy {
+public:
+    TMyButtonSpy(wxDialog* dialog, int id);
+    ~TMyButtonSpy();
+    TMyButtonSpy(const TMyButtonSpy&) = delete;
+    TMyButtonSpy& operator=(const TMyButtonSpy&) = delete;
+
+    int Count() const { return m_count; }
+
+private:
+    void OnButton(wxCommandEvent& event);
+
+    // The dialog may go first.
+    wxWeakRef<wxButton> m_button;
+    int m_count = 0;
+};
 
 // A construct shown on a scrolled canvas that fills the main window, with a
 // selection, and the canvas operation the dialogs make painted over it, as

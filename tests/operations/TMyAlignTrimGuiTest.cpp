@@ -517,6 +517,57 @@ TEST_F(AlignTrimCanvasTest, EscapeOrTheRightButtonRestoresCopyAndControl)
     }
 }
 
+// The keyboard stays where the dialog and the press put it: Escape released
+// during the drag belongs to the drag alone; only afterwards is it the
+// dialog's Cancel again.
+TEST_F(AlignTrimCanvasTest, EscapeDuringAnEdgeDragKeepsTheDialogAndWhatWasTypedIntoIt)
+{
+    Put(Key, wxSize(200, 160), Blue);
+    m_selection = {Key};
+    Open();
+    TMyButtonSpy cancel(m_dialog, wxID_CANCEL);
+    const bool ok = Run([&](int& closeId) {
+        m_input.ClickOn(Spin(SideEast));
+        ASSERT_TRUE(RunEventLoopUntil([&] { return wxWindow::FindFocus() == Spin(SideEast); }));
+        Spin(SideEast)->SetSelection(-1, -1);
+        wxUIActionSimulator().Text("6");
+        m_input.Key(WXK_TAB);
+        ASSERT_TRUE(RunEventLoopUntil([&] { return TrimsOf(Key).East() == 6; }));
+        m_input.ClickOn(m_dialog->CheckBoxAlignNorth);
+        ASSERT_TRUE(AlignOf(Key).North());
+
+        const wxRect start = ElementRect(Key);
+        const wxPoint edge(start.x, Centre(start).y);
+        HoverAt(edge);
+        ASSERT_TRUE(CursorIs(GetAppStrings().CursorSizeWE));
+        m_changes.clear();
+        m_input.Press();
+        m_input.MoveInSteps(Screen(edge), Screen(edge + wxPoint(10, 0)));
+        ASSERT_EQ(Spin(SideWest)->GetValue(), 20);
+
+        m_input.Key(WXK_ESCAPE);
+        EXPECT_EQ(cancel.Count(), 0) << "the dialog was cancelled by the drag's Escape";
+        EXPECT_TRUE(m_changes.empty()) << "nothing is reported, not even the closing values";
+        EXPECT_TRUE(m_dialog->IsShown());
+        EXPECT_EQ(Spin(SideWest)->GetValue(), 0) << "the value at the press";
+        EXPECT_EQ(Spin(SideEast)->GetValue(), 6);
+        EXPECT_EQ(m_dialog->CheckBoxAlignNorth->Get3StateValue(), wxCHK_CHECKED);
+        EXPECT_EQ(FrameRect(), start);
+        m_input.Release();
+        EXPECT_EQ(cancel.Count(), 0);
+        EXPECT_EQ(ElementRect(Key), start);
+        EXPECT_EQ(TrimsOf(Key), TMyTrims(0, 6, 0, 0));
+
+        m_input.Key(WXK_ESCAPE);
+        ASSERT_TRUE(RunEventLoopUntil([&] { return cancel.Count() == 1; })) << "Escape cancels the dialog again";
+        closeId = wxID_NONE;
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(cancel.Count(), 1);
+    EXPECT_EQ(TrimsOf(Key), TMyTrims()) << "Cancel restores";
+    EXPECT_EQ(AlignOf(Key), TMyAlignFlags());
+}
+
 TEST_F(AlignTrimCanvasTest, MixedSideShowsTheBarredCursorAndIgnoresAPress)
 {
     TwoElementsWithMixedNorth();

@@ -274,6 +274,57 @@ TEST_F(SplitTest, DraggingALineSetsThePositionAndEscapeBringsItBack)
     EXPECT_EQ(m_splitCalls[0].rowOffset, 0);
 }
 
+// The keyboard stays where the dialog and the press put it: Escape released
+// during the drag belongs to the drag alone; only afterwards is it the
+// dialog's Cancel again.
+TEST_F(SplitTest, EscapeDuringALineDragKeepsTheDialogAndWhatWasTypedIntoIt)
+{
+    Put({0, 0}, wxSize(400, 100), Blue);
+    m_selection = {{0, 0}};
+    Open();
+    wxSpinCtrl* vertical = m_dialog->SpinCtrlSplitVertical;
+    wxSpinCtrl* horizontal = m_dialog->SpinCtrlSplitHorizontal;
+    TMyButtonSpy cancel(m_dialog, wxID_CANCEL);
+    const bool ok = Run([&](int& closeId) {
+        m_input.ClickOn(horizontal);
+        ASSERT_TRUE(RunEventLoopUntil([&] { return wxWindow::FindFocus() == horizontal; }));
+        horizontal->SetSelection(-1, -1);
+        wxUIActionSimulator().Text("-7");
+        m_input.Key(WXK_TAB);
+        ASSERT_TRUE(RunEventLoopUntil([&] { return !m_changes.empty() && m_changes.back().horizontal == -7; }));
+
+        const wxPoint line(150, 60);
+        m_input.MoveTo(Screen(line + wxPoint(20, 0)));
+        m_input.MoveTo(Screen(line + wxPoint(2, 0)));
+        ASSERT_TRUE(m_canvas->GetCursor().IsSameAs(GetAppStrings().CursorSizeWE));
+        m_input.Press();
+        m_input.MoveInSteps(Screen(line + wxPoint(2, 0)), Screen(line + wxPoint(-30, 0)));
+        ASSERT_EQ(vertical->GetValue(), -60);
+        const size_t changesBeforeEscape = m_changes.size();
+
+        m_input.Key(WXK_ESCAPE);
+        EXPECT_EQ(cancel.Count(), 0) << "the dialog was cancelled by the drag's Escape";
+        EXPECT_TRUE(m_dialog->IsShown());
+        EXPECT_EQ(vertical->GetValue(), 0) << "the value at the press";
+        EXPECT_EQ(m_dialog->SliderSplitVertical->GetValue(), 0);
+        EXPECT_EQ(horizontal->GetValue(), -7);
+        ASSERT_EQ(m_changes.size(), changesBeforeEscape + 1) << "only the drag's cancel is reported";
+        EXPECT_EQ(m_changes.back().vertical, 0);
+        EXPECT_EQ(m_changes.back().horizontal, -7);
+        EXPECT_TRUE(LineAt(Render(), wxPoint(150, 60)));
+        m_input.Release();
+        EXPECT_EQ(cancel.Count(), 0);
+        EXPECT_EQ(m_changes.size(), changesBeforeEscape + 1);
+
+        m_input.Key(WXK_ESCAPE);
+        ASSERT_TRUE(RunEventLoopUntil([&] { return cancel.Count() == 1; })) << "Escape cancels the dialog again";
+        closeId = wxID_NONE;
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(cancel.Count(), 1);
+    EXPECT_TRUE(m_splitCalls.empty()) << "Cancel splits nothing";
+}
+
 TEST_F(SplitTest, DragIsClampedToTheRange)
 {
     Put({0, 0}, wxSize(100, 100), Blue);
