@@ -98,6 +98,8 @@ private:
     void ResetList(const wxColour& background, const wxColour& text);
     void DeleteItems(const std::vector<uint64_t>& deleted);
     void InsertItems(const std::vector<TMyFolderThread::UpdateLists::Insertion>& inserted);
+    // Makes every item show the image at its own position in the image list.
+    void NumberItems();
     void SetThumbnail(const TMyFolderThread::UpdateLists::Thumbnail& thumbnail);
 
     void ProvideToolTip(const wxPoint& pos, wxRect& rect, wxString& text) const;
@@ -241,6 +243,8 @@ void TMyFolderPane::Impl::ApplyUpdates(const std::vector<TMyFolderThread::Update
     for (const TMyFolderThread::UpdateLists& batch : batches) {
         DeleteItems(batch.deleted);
         InsertItems(batch.inserted);
+        if (!batch.deleted.empty() || !batch.inserted.empty())
+            NumberItems();
         for (const TMyFolderThread::UpdateLists::Thumbnail& thumbnail : batch.thumbnails)
             SetThumbnail(thumbnail);
     }
@@ -262,7 +266,7 @@ void TMyFolderPane::Impl::DeleteItems(const std::vector<uint64_t>& deleted)
 }
 
 // The image list cannot insert, so it is rebuilt once per batch in the new
-// order; every item then shows the image at its own position.
+// order.
 void TMyFolderPane::Impl::InsertItems(const std::vector<TMyFolderThread::UpdateLists::Insertion>& inserted)
 {
     if (inserted.empty())
@@ -283,8 +287,14 @@ void TMyFolderPane::Impl::InsertItems(const std::vector<TMyFolderThread::UpdateL
     m_images->RemoveAll();
     for (const wxBitmap& picture : pictures)
         m_images->Add(picture);
-    // The generic list keeps items where they are inserted, so they are in
-    // position order already and need no sorting.
+}
+
+// Items keep the image index and data they were given, while deletions and
+// insertions shift the images and items behind them; so every item is told
+// its position again. The generic list keeps items where they are inserted,
+// so they are in position order already and need no sorting.
+void TMyFolderPane::Impl::NumberItems()
+{
     for (long item = 0; item < m_list->GetItemCount(); ++item) {
         m_list->SetItemImage(item, static_cast<int>(item));
         m_list->SetItemData(item, item);
