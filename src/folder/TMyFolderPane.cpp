@@ -238,19 +238,23 @@ void TMyFolderPane::Impl::ResetList(const wxColour& background, const wxColour& 
 
 void TMyFolderPane::Impl::ApplyUpdates(const std::vector<TMyFolderThread::UpdateLists>& batches)
 {
-    const bool wasEmpty = m_list->GetItemCount() == 0;
+    bool itemsChanged = false;
     m_list->Freeze();
     for (const TMyFolderThread::UpdateLists& batch : batches) {
         DeleteItems(batch.deleted);
         InsertItems(batch.inserted);
-        if (!batch.deleted.empty() || !batch.inserted.empty())
+        if (!batch.deleted.empty() || !batch.inserted.empty()) {
             NumberItems();
+            itemsChanged = true;
+        }
         for (const TMyFolderThread::UpdateLists::Thumbnail& thumbnail : batch.thumbnails)
             SetThumbnail(thumbnail);
     }
     m_list->Refresh();
     m_list->Thaw();
-    if (wasEmpty != (m_list->GetItemCount() == 0))
+    // A deleted item takes its selection along without a deselection event,
+    // so the selection may have changed too.
+    if (itemsChanged)
         m_listChanged();
 }
 
@@ -461,9 +465,11 @@ bool TMyFolderPane::IsListEmpty() const
     return m_impl->m_list->GetItemCount() == 0;
 }
 
+// The generic list's selected count keeps counting a selected item after it
+// is deleted; the items' own states do not.
 bool TMyFolderPane::HasSelection() const
 {
-    return m_impl->m_list->GetSelectedItemCount() > 0;
+    return m_impl->m_list->GetFirstSelected() != -1;
 }
 
 void TMyFolderPane::SetDirectory(const wxString& directory)
