@@ -98,6 +98,8 @@ private:
     void ResetList(const wxColour& background, const wxColour& text);
     void DeleteItems(const std::vector<uint64_t>& deleted);
     void InsertItems(const std::vector<TMyFolderThread::UpdateLists::Insertion>& inserted);
+    // Makes every item show the image at its own position in the image list.
+    void NumberItems();
     void SetThumbnail(const TMyFolderThread::UpdateLists::Thumbnail& thumbnail);
 
     void ProvideToolTip(const wxPoint& pos, wxRect& rect, wxString& text) const;
@@ -236,17 +238,23 @@ void TMyFolderPane::Impl::ResetList(const wxColour& background, const wxColour& 
 
 void TMyFolderPane::Impl::ApplyUpdates(const std::vector<TMyFolderThread::UpdateLists>& batches)
 {
-    const bool wasEmpty = m_list->GetItemCount() == 0;
+    bool itemsChanged = false;
     m_list->Freeze();
     for (const TMyFolderThread::UpdateLists& batch : batches) {
         DeleteItems(batch.deleted);
         InsertItems(batch.inserted);
+        if (!batch.deleted.empty() || !batch.inserted.empty()) {
+            NumberItems();
+            itemsChanged = true;
+        }
         for (const TMyFolderThread::UpdateLists::Thumbnail& thumbnail : batch.thumbnails)
             SetThumbnail(thumbnail);
     }
     m_list->Refresh();
     m_list->Thaw();
-    if (wasEmpty != (m_list->GetItemCount() == 0))
+    // A deleted item takes its selection along without a deselection event,
+    // so the selection may have changed too.
+    if (itemsChanged)
         m_listChanged();
 }
 
@@ -262,7 +270,7 @@ void TMyFolderPane::Impl::DeleteItems(const std::vector<uint64_t>& deleted)
 }
 
 // The image list cannot insert, so it is rebuilt once per batch in the new
-// order; every item then shows the image at its own position.
+// order.
 void TMyFolderPane::Impl::InsertItems(const std::vector<TMyFolderThread::UpdateLists::Insertion>& inserted)
 {
     if (inserted.empty())
@@ -283,8 +291,14 @@ void TMyFolderPane::Impl::InsertItems(const std::vector<TMyFolderThread::UpdateL
     m_images->RemoveAll();
     for (const wxBitmap& picture : pictures)
         m_images->Add(picture);
-    // The generic list keeps items where they are inserted, so they are in
-    // position order already and need no sorting.
+}
+
+// Items keep the image index and data they were given, while deletions and
+// insertions shift the images and items behind them; so every item is told
+// its position again. The generic list keeps items where they are inserted,
+// so they are in position order already and need no sorting.
+void TMyFolderPane::Impl::NumberItems()
+{
     for (long item = 0; item < m_list->GetItemCount(); ++item) {
         m_list->SetItemImage(item, static_cast<int>(item));
         m_list->SetItemData(item, item);
@@ -451,9 +465,11 @@ bool TMyFolderPane::IsListEmpty() const
     return m_impl->m_list->GetItemCount() == 0;
 }
 
+// The generic list's selected count keeps counting a selected item after it
+// is deleted; the items' own states do not.
 bool TMyFolderPane::HasSelection() const
 {
-    return m_impl->m_list->GetSelectedItemCount() > 0;
+    return m_impl->m_list->GetFirstSelected() != -1;
 }
 
 void TMyFolderPane::SetDirectory(const wxString& directory)

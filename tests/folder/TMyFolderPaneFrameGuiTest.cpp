@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 #include <wx/image.h>
 #include <wx/listctrl.h>
+#include <wx/menuitem.h>
+#include <wx/toolbar.h>
 
+#include <algorithm>
+#include <functional>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "app/FrameTestSupport.h"
 #include "folder/TMyFolderPane.h"
+#include "support/MessageBoxRecorder.h"
 
 namespace {
 
@@ -71,5 +78,93 @@ TEST_F(FolderPaneInFrame, ANewSourceDirectoryReplacesTheListAndIsStoredAtExit)
     Exit();
     EXPECT_EQ(Stored(GetAppStrings().RegKeyFormMain, GetAppStrings().ValDirNameSource, wxString()), second);
 }
+
+// A change to the source directory while some of its files are selected,
+// the list after the watch has reported it, and whether the commands on the
+// selected files are enabled then.
+struct SelectionCase {
+    const char* name;
+    Names selected;
+    std::function<void(MosaicorFrame& frame, const wxString& source)> change;
+    Names listed;
+    bool fileCommandsEnabled;
+};
+
+void PrintTo(const SelectionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FileCommandsAfterChange : public FolderPaneInFrame, public ::testing::WithParamInterface<SelectionCase> {
+protected:
+    // A tool and its context menu item are enabled together.
+    bool IsEnabled(TMyCommandIndex command) const
+    {
+        const TMyActionItem item = m_frame->GetCommand(command);
+        const bool enabled = item.GetTool()->GetToolBar()->GetToolEnabled(item.GetTool()->GetId());
+        EXPECT_EQ(item.GetMenuItem()->IsEnabled(), enabled) << command;
+        return enabled;
+    }
+
+    std::vector<bool> FileCommandsEnabled() const
+    {
+        return {IsEnabled(CmdEditFile), IsEnabled(CmdProperty), IsEnabled(CmdDeleteFile)};
+    }
+
+    void Select(const Names& names)
+    {
+        wxListView* list = m_frame->GetFolderPane().GetList();
+        for (long item = 0; item < list->GetItemCount(); ++item) {
+            const wxString label = list->GetItemText(item);
+            list->Select(item, std::find(names.begin(), names.end(), label) != names.end());
+        }
+    }
+};
+
+TEST_P(FileCommandsAfterChange, FollowTheSelectionAsItIsAfterTheUpdate)
+{
+    const SelectionCase& c = GetParam();
+    const wxString source = MakeDir("pictures");
+    for (const char* name : {"a.png", "b.png", "c.png"})
+        WritePicture(source + name);
+    Store(GetAppStrings().RegKeyFormMain, GetAppStrings().ValDirNameSource, source);
+    Start();
+    ASSERT_TRUE(WaitForLabels({"a.png", "b.png", "c.png"}));
+    Select(c.selected);
+    ASSERT_EQ(FileCommandsEnabled(), std::vector<bool>(3, true));
+
+    c.change(*m_frame, source);
+
+    ASSERT_TRUE(WaitForLabels(c.listed));
+    EXPECT_EQ(m_frame->GetFolderPane().HasSelection(), c.fileCommandsEnabled);
+    EXPECT_EQ(FileCommandsEnabled(), std::vector<bool>(3, c.fileCommandsEnabled));
+    EXPECT_TRUE(IsEnabled(CmdSelectAllFiles));
+}
+
+// The command as a click on its tool runs it, the question answered Yes.
+void RunDeleteFile(MosaicorFrame& frame, const wxString&)
+{
+    TMyMessageBoxRecorder yes(wxID_YES);
+    wxToolBarToolBase* tool = frame.GetCommand(CmdDeleteFile).GetTool();
+    tool->GetToolBar()->OnLeftClick(tool->GetId(), false);
+    ASSERT_EQ(yes.Boxes().size(), 1u);
+}
+
+void RemoveB(MosaicorFrame&, const wxString& source)
+{
+    ASSERT_TRUE(wxRemoveFile(source + "b.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, FileCommandsAfterChange, ::testing::Values(
+    SelectionCase{"SelectedFileDeletedOutside", {"b.png"}, RemoveB, {"a.png", "c.png"}, false},
+    SelectionCase{"SelectedFileRenamedOutside", {"b.png"},
+                  [](MosaicorFrame&, const wxString& source) {
+                      ASSERT_TRUE(wxRenameFile(source + "b.png", source + "z.png", false));
+                  },
+                  {"a.png", "c.png", "z.png"}, false},
+    SelectionCase{"DeleteFileCommand", {"b.png"}, RunDeleteFile, {"a.png", "c.png"}, false},
+    SelectionCase{"OneOfTwoSelectedFilesDeleted", {"b.png", "c.png"}, RemoveB, {"a.png", "c.png"}, true},
+    SelectionCase{"UnselectedFileDeleted", {"a.png"}, RemoveB, {"a.png", "c.png"}, true}),
+    [](const ::testing::TestParamInfo<SelectionCase>& info) { return std::string(info.param.name); });
 
 } // namespace
