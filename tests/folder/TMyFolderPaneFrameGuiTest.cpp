@@ -1,35 +1,56 @@
 #include <gtest/gtest.h>
 #include <wx/image.h>
+#include <wx/imaglist.h>
 #include <wx/listctrl.h>
 
 #include <vector>
 
 #include "app/FrameTestSupport.h"
 #include "folder/TMyFolderPane.h"
+#include "support/OutsideFileSupport.h"
 
 namespace {
 
 using Names = std::vector<wxString>;
 
-void WritePicture(const wxString& path)
+const wxColour defaultColour(90, 160, 30);
+
+void WritePicture(const wxString& path, const wxColour& colour = defaultColour)
 {
     wxImage picture(6, 4);
-    picture.SetRGB(wxRect(0, 0, 6, 4), 90, 160, 30);
+    picture.SetRGB(wxRect(0, 0, 6, 4), colour.Red(), colour.Green(), colour.Blue());
     ASSERT_TRUE(picture.SaveFile(path, wxBITMAP_TYPE_PNG)) << path;
 }
 
 // The frame's folder pane, watched until it lists `expected`.
 class FolderPaneInFrame : public TMyFrameSession {
 protected:
-    bool WaitForLabels(const Names& expected)
+    bool WaitForLabels(const Names& expected, int timeoutMs = 5000)
     {
-        return RunEventLoopUntil([&] {
-            const wxListView* list = m_frame->GetFolderPane().GetList();
-            Names labels;
-            for (long item = 0; item < list->GetItemCount(); ++item)
-                labels.push_back(list->GetItemText(item));
-            return labels == expected;
-        });
+        return RunEventLoopUntil([&] { return Labels() == expected; }, timeoutMs);
+    }
+
+    Names Labels() const
+    {
+        const wxListView* list = m_frame->GetFolderPane().GetList();
+        Names labels;
+        for (long item = 0; item < list->GetItemCount(); ++item)
+            labels.push_back(list->GetItemText(item));
+        return labels;
+    }
+
+    // The colour in the middle of the thumbnail the list shows for `item`.
+    wxColour ShownColour(long item) const
+    {
+        const wxListView* list = m_frame->GetFolderPane().GetList();
+        wxListItem info;
+        info.SetId(item);
+        info.SetMask(wxLIST_MASK_IMAGE);
+        const wxImageList* images = list->GetImageList(wxIMAGE_LIST_NORMAL);
+        if (!images || !list->GetItem(info) || info.GetImage() < 0 || info.GetImage() >= images->GetImageCount())
+            return wxColour();
+        const wxImage shown = images->GetBitmap(info.GetImage()).ConvertToImage();
+        return wxColour(shown.GetRed(64, 64), shown.GetGreen(64, 64), shown.GetBlue(64, 64));
     }
 };
 
@@ -70,6 +91,34 @@ TEST_F(FolderPaneInFrame, ANewSourceDirectoryReplacesTheListAndIsStoredAtExit)
     EXPECT_TRUE(WaitForLabels({"two.png"}));
     Exit();
     EXPECT_EQ(Stored(GetAppStrings().RegKeyFormMain, GetAppStrings().ValDirNameSource, wxString()), second);
+}
+
+// A picture swapped for a named pipe while the folder watch reads it, as a
+// user may do with the folder shown: the watch goes on (the pipe leaves the
+// list, the other pictures get their thumbnails) and the program still ends
+// at once.
+TEST_F(FolderPaneInFrame, APictureSwappedForAPipeStopsNeitherTheWatchNorTheExit)
+{
+    const wxString source = MakeDir("pictures");
+    const wxString swapped = source + "a-large.jpg";
+    ASSERT_TRUE(WriteLargeJpeg(swapped, wxSize(3000, 2000)));
+    const wxColour green(20, 200, 40);
+    const wxColour blue(30, 40, 220);
+    WritePicture(source + "b.png", green);
+    WritePicture(source + "c.png", blue);
+    Store(GetAppStrings().RegKeyFormMain, GetAppStrings().ValDirNameSource, source);
+    TMyFifoOnOpen swap(swapped);
+
+    Start();
+
+    const bool watched = RunEventLoopUntil([&] {
+        return Labels() == Names{"b.png", "c.png"} && ShownColour(0) == green && ShownColour(1) == blue;
+    }, 20000);
+    EXPECT_TRUE(swap.Replaced());
+    EXPECT_TRUE(watched) << "the watch stopped at the pipe";
+    TMyHangGuard guard(2000, [&] { ReleaseFifoReaders(swapped); });
+    Exit();
+    EXPECT_FALSE(guard.Disarm()) << "the exit waited for the pipe";
 }
 
 } // namespace
