@@ -95,26 +95,30 @@ TEST_F(FolderPaneInFrame, ANewSourceDirectoryReplacesTheListAndIsStoredAtExit)
 
 // A picture swapped for a named pipe while the folder watch reads it, as a
 // user may do with the folder shown: the watch goes on (the pipe leaves the
-// list, the other pictures get their thumbnails) and the program still ends
-// at once.
+// list, a picture added afterwards gets its thumbnail) and the program still
+// ends at once. The swapped picture comes last, so that only the last item
+// ever leaves the list.
 TEST_F(FolderPaneInFrame, APictureSwappedForAPipeStopsNeitherTheWatchNorTheExit)
 {
-    const wxString source = MakeDir("pictures");
-    const wxString swapped = source + "a-large.jpg";
-    ASSERT_TRUE(WriteLargeJpeg(swapped, wxSize(3000, 2000)));
     const wxColour green(20, 200, 40);
     const wxColour blue(30, 40, 220);
+    const wxColour red(230, 20, 20);
+    const wxString source = MakeDir("pictures");
+    const wxString swapped = source + "z-large.jpg";
+    ASSERT_TRUE(WriteLargeJpeg(swapped, wxSize(3000, 2000)));
     WritePicture(source + "b.png", green);
     WritePicture(source + "c.png", blue);
     Store(GetAppStrings().RegKeyFormMain, GetAppStrings().ValDirNameSource, source);
     TMyFifoOnOpen swap(swapped);
 
     Start();
+    ASSERT_TRUE(RunEventLoopUntil([&] { return swap.Replaced(); }, 20000));
+    WritePicture(source + "d.png", red);
 
     const bool watched = RunEventLoopUntil([&] {
-        return Labels() == Names{"b.png", "c.png"} && ShownColour(0) == green && ShownColour(1) == blue;
+        return Labels() == Names{"b.png", "c.png", "d.png"} && ShownColour(0) == green &&
+               ShownColour(1) == blue && ShownColour(2) == red;
     }, 20000);
-    EXPECT_TRUE(swap.Replaced());
     EXPECT_TRUE(watched) << "the watch stopped at the pipe";
     TMyHangGuard guard(2000, [&] { ReleaseFifoReaders(swapped); });
     Exit();
