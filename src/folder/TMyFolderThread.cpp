@@ -55,9 +55,11 @@ bool IsAcceptedExtension(const wxString& extension)
                        [&](const wxString& known) { return known.IsSameAs(extension, false); });
 }
 
-// Only regular files count: opening a pipe or device to decode it would block
-// the worker. Milliseconds, not whole seconds, so that a file rewritten within
-// the second it was listed in still counts as changed.
+// Only regular files are listed. The path may change before its thumbnail is
+// made; the reader checks the file it opens again (TMyRegularFile), so that a
+// pipe or device swapped in never blocks the worker. Milliseconds, not whole
+// seconds, so that a file rewritten within the second it was listed in still
+// counts as changed.
 bool ReadRegularFileTime(const wxString& path, wxDateTime& time)
 {
     wxStructStat status;

@@ -1,10 +1,9 @@
 #include "image/TMyDecoderScreen.h"
 
-#include <wx/ffile.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 namespace {
@@ -248,24 +247,35 @@ bool IsPnmUnsafe(const std::vector<unsigned char>& bytes)
     return width == 0 || height == 0 || maximum == 0;
 }
 
+// Up to `limit` bytes from the stream's position, to which it is set back.
+std::vector<unsigned char> ReadAhead(wxInputStream& stream, size_t limit)
+{
+    constexpr size_t Chunk = 65536;
+    const wxFileOffset start = stream.TellI();
+    std::vector<unsigned char> bytes;
+    while (bytes.size() < limit) {
+        const size_t before = bytes.size();
+        bytes.resize(before + std::min(Chunk, limit - before));
+        bytes.resize(before + stream.Read(bytes.data() + before, bytes.size() - before).LastRead());
+        if (bytes.size() == before)
+            break;
+    }
+    stream.SeekI(start);
+    return bytes;
+}
+
 }  // namespace
 
-bool TMyDecoderScreen::IsUnsafe(wxBitmapType type, const wxString& path)
+bool TMyDecoderScreen::IsUnsafe(wxBitmapType type, wxInputStream& stream)
 {
     if (type != wxBITMAP_TYPE_GIF && type != wxBITMAP_TYPE_TGA && type != wxBITMAP_TYPE_PNM)
         return false;
-    wxFFile file(path, "rb");
-    if (!file.IsOpened())
-        return false;
     // The TGA and PNM checks need only the header; the GIF check walks the
     // whole file.
-    const size_t length = static_cast<size_t>(std::max<wxFileOffset>(file.Length(), 0));
-    const size_t header = type == wxBITMAP_TYPE_TGA ? TgaHeaderLength : PnmHeaderLength;
-    const size_t wanted = type == wxBITMAP_TYPE_GIF ? length : std::min(length, header);
-    std::vector<unsigned char> bytes(wanted);
-    if (file.Read(bytes.data(), bytes.size()) != bytes.size())
-        return true;
-    return IsUnsafe(type, bytes);
+    const size_t wanted = type == wxBITMAP_TYPE_GIF ? std::numeric_limits<size_t>::max()
+                          : type == wxBITMAP_TYPE_TGA ? TgaHeaderLength
+                                                      : PnmHeaderLength;
+    return IsUnsafe(type, ReadAhead(stream, wanted));
 }
 
 bool TMyDecoderScreen::IsUnsafe(wxBitmapType type, const std::vector<unsigned char>& bytes)

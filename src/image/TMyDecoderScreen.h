@@ -1,7 +1,7 @@
 #pragma once
 
 #include <wx/gdicmn.h>
-#include <wx/string.h>
+#include <wx/stream.h>
 
 #include <vector>
 
@@ -19,9 +19,10 @@
 // TGA: colour-mapped pixels in a file without a colour map.
 class TMyDecoderScreen {
 public:
-    // True when the decoder of `type` would be unsafe on the file at `path`.
-    // Decoders without known weaknesses and unreadable files are passed.
-    static bool IsUnsafe(wxBitmapType type, const wxString& path);
+    // True when the decoder of `type` would be unsafe on the file read from
+    // `stream`; reads from the stream's position and sets it back there.
+    // Decoders without known weaknesses are passed.
+    static bool IsUnsafe(wxBitmapType type, wxInputStream& stream);
 
     // The same check on a file's bytes.
     static bool IsUnsafe(wxBitmapType type, const std::vector<unsigned char>& bytes);

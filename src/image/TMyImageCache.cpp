@@ -1,6 +1,5 @@
 #include "image/TMyImageCache.h"
 
-#include <wx/filename.h>
 #include <wx/log.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 
 #include "app/TMyAppStrings.h"
 #include "image/TMyDecoderScreen.h"
+#include "platform/TMyRegularFile.h"
 
 namespace {
 
@@ -90,21 +90,24 @@ wxSize TMyImageCache::ScaledSize(const wxSize& size, double factor)
 
 wxImage TMyImageCache::Impl::Load(const wxString& path)
 {
-    // A directory or missing file is not a picture; checking first also keeps
-    // the stream's own error message out of the log.
-    if (!wxFileName::FileExists(path))
+    // Only a regular file is a picture; a pipe, a device or a directory is
+    // not opened for the decoders at all.
+    TMyRegularFile file(path);
+    if (!file.IsOpened())
         return wxImage();
     // Undecodable files are an expected outcome the caller reports itself;
     // the decoders' messages would otherwise pop up as error boxes.
     wxLogNull quiet;
     // Every decoder that claims the file is tried in turn, as the toolkit
-    // does for an unknown type, but only on a file it can take safely.
+    // does for an unknown type, but only on a file it can take safely. Each
+    // of these steps leaves the stream at the file's start.
+    wxInputStream& stream = file.GetStream();
     for (wxObject* object : wxImage::GetHandlers()) {
         auto* handler = static_cast<wxImageHandler*>(object);
         const wxBitmapType type = handler->GetType();
         wxImage image;
-        if (handler->CanRead(path) && !TMyDecoderScreen::IsUnsafe(type, path) &&
-            image.LoadFile(path, type, -1))
+        if (handler->CanRead(stream) && !TMyDecoderScreen::IsUnsafe(type, stream) &&
+            image.LoadFile(stream, type, -1))
             return image;
     }
     return wxImage();

@@ -20,7 +20,8 @@ class TMyImageCache {
 public:
     virtual ~TMyImageCache();
 
-    // The decoded file (image index -1, every known format); not IsOk on failure.
+    // The decoded file (image index -1, every known format); not IsOk on
+    // failure and for anything but a regular file (see TMyRegularFile).
     virtual wxImage Load(const wxString& path) = 0;
     // Box-average scaling to int(width * factor) x int(height * factor).
     virtual wxImage Scale(const wxImage& image, double factor) = 0;

@@ -1,12 +1,14 @@
 #include "image/TMyImageRead.h"
 
+#include <wx/stdstream.h>
+
 #include <algorithm>
 #include <array>
-#include <fstream>
 
 #include "app/TMyAppStrings.h"
 #include "image/TMyEndian.h"
 #include "image/TMyImageCache.h"
+#include "platform/TMyRegularFile.h"
 #include "settings/TMyOptionStore.h"
 
 namespace {
@@ -105,12 +107,12 @@ int ReadTiffOrientation(std::istream& in)
 
 int ReadFileOrientation(const wxString& path, wxBitmapType type)
 {
-    const wxCharBuffer name = path.fn_str();
-    if (!name.data() || !*name.data())
+    // The file may have been swapped since it was decoded: only a regular
+    // file is read.
+    TMyRegularFile file(path);
+    if (!file.IsOpened())
         return Upright;
-    std::ifstream in(name.data(), std::ios::binary);
-    if (!in)
-        return Upright;
+    wxStdInputStream in(file.GetStream());
     if (type == wxBITMAP_TYPE_JPEG && !FindJpegExif(in))
         return Upright;
     return ReadTiffOrientation(in);

@@ -43,9 +43,10 @@ public:
     wxImage GetThumbnail(int rotation, const wxSize& target) const;
 
     // The Exif orientation recorded in a JPEG's APP1 or a TIFF's IFD0, 1..8;
-    // 1 when the option is off, the image is not usable, not JPEG or TIFF, or
-    // the metadata is missing or malformed. The first form reads the option
-    // from the store (GUI thread only).
+    // 1 when the option is off, the image is not usable, not JPEG or TIFF, the
+    // path is no regular file (any more), or the metadata is missing or
+    // malformed. The first form reads the option from the store (GUI thread
+    // only).
     static int ReadExifOrientation(const wxString& path, const wxImage& decoded);
     static int ReadExifOrientation(const wxString& path, const wxImage& decoded,
                                    bool useExifOrientation);

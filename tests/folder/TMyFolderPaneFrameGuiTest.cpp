@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <wx/image.h>
+#include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/menuitem.h>
 #include <wx/toolbar.h>
@@ -13,30 +14,50 @@
 #include "app/FrameTestSupport.h"
 #include "folder/TMyFolderPane.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/OutsideFileSupport.h"
 
 namespace {
 
 using Names = std::vector<wxString>;
 
-void WritePicture(const wxString& path)
+const wxColour defaultColour(90, 160, 30);
+
+void WritePicture(const wxString& path, const wxColour& colour = defaultColour)
 {
     wxImage picture(6, 4);
-    picture.SetRGB(wxRect(0, 0, 6, 4), 90, 160, 30);
+    picture.SetRGB(wxRect(0, 0, 6, 4), colour.Red(), colour.Green(), colour.Blue());
     ASSERT_TRUE(picture.SaveFile(path, wxBITMAP_TYPE_PNG)) << path;
 }
 
 // The frame's folder pane, watched until it lists `expected`.
 class FolderPaneInFrame : public TMyFrameSession {
 protected:
-    bool WaitForLabels(const Names& expected)
+    bool WaitForLabels(const Names& expected, int timeoutMs = 20000)
     {
-        return RunEventLoopUntil([&] {
-            const wxListView* list = m_frame->GetFolderPane().GetList();
-            Names labels;
-            for (long item = 0; item < list->GetItemCount(); ++item)
-                labels.push_back(list->GetItemText(item));
-            return labels == expected;
-        });
+        return RunEventLoopUntil([&] { return Labels() == expected; }, timeoutMs);
+    }
+
+    Names Labels() const
+    {
+        const wxListView* list = m_frame->GetFolderPane().GetList();
+        Names labels;
+        for (long item = 0; item < list->GetItemCount(); ++item)
+            labels.push_back(list->GetItemText(item));
+        return labels;
+    }
+
+    // The colour in the middle of the thumbnail the list shows for `item`.
+    wxColour ShownColour(long item) const
+    {
+        const wxListView* list = m_frame->GetFolderPane().GetList();
+        wxListItem info;
+        info.SetId(item);
+        info.SetMask(wxLIST_MASK_IMAGE);
+        const wxImageList* images = list->GetImageList(wxIMAGE_LIST_NORMAL);
+        if (!images || !list->GetItem(info) || info.GetImage() < 0 || info.GetImage() >= images->GetImageCount())
+            return wxColour();
+        const wxImage shown = images->GetBitmap(info.GetImage()).ConvertToImage();
+        return wxColour(shown.GetRed(64, 64), shown.GetGreen(64, 64), shown.GetBlue(64, 64));
     }
 };
 
@@ -166,5 +187,37 @@ INSTANTIATE_TEST_SUITE_P(Changes, FileCommandsAfterChange, ::testing::Values(
     SelectionCase{"OneOfTwoSelectedFilesDeleted", {"b.png", "c.png"}, RemoveB, {"a.png", "c.png"}, true},
     SelectionCase{"UnselectedFileDeleted", {"a.png"}, RemoveB, {"a.png", "c.png"}, true}),
     [](const ::testing::TestParamInfo<SelectionCase>& info) { return std::string(info.param.name); });
+
+// A picture swapped for a named pipe while the folder watch reads it, as a
+// user may do with the folder shown: the watch goes on (the pipe leaves the
+// list, a picture added afterwards gets its thumbnail) and the program still
+// ends at once. The swapped picture comes last, so that only the last item
+// ever leaves the list.
+TEST_F(FolderPaneInFrame, APictureSwappedForAPipeStopsNeitherTheWatchNorTheExit)
+{
+    const wxColour green(20, 200, 40);
+    const wxColour blue(30, 40, 220);
+    const wxColour red(230, 20, 20);
+    const wxString source = MakeDir("pictures");
+    const wxString swapped = source + "z-large.jpg";
+    ASSERT_TRUE(WriteLargeJpeg(swapped, wxSize(3000, 2000)));
+    WritePicture(source + "b.png", green);
+    WritePicture(source + "c.png", blue);
+    Store(GetAppStrings().RegKeyFormMain, GetAppStrings().ValDirNameSource, source);
+    TMyFifoOnOpen swap(swapped);
+
+    Start();
+    ASSERT_TRUE(RunEventLoopUntil([&] { return swap.Replaced(); }, 20000));
+    WritePicture(source + "d.png", red);
+
+    const bool watched = RunEventLoopUntil([&] {
+        return Labels() == Names{"b.png", "c.png", "d.png"} && ShownColour(0) == green &&
+               ShownColour(1) == blue && ShownColour(2) == red;
+    }, 20000);
+    EXPECT_TRUE(watched) << "the watch stopped at the pipe";
+    TMyHangGuard guard(2000, [&] { ReleaseFifoReaders(swapped); });
+    Exit();
+    EXPECT_FALSE(guard.Disarm()) << "the exit waited for the pipe";
+}
 
 } // namespace

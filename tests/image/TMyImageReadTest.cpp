@@ -5,9 +5,13 @@
 
 #include "ImageTestSupport.h"
 #include "app/TMyAppStrings.h"
+#include "image/TMyImageData.h"
 #include "image/TMyImageRead.h"
 #include "settings/TMyOptionStore.h"
+#include "support/OutsideFileSupport.h"
 #include "support/TestSupport.h"
+
+#include <unistd.h>
 
 #include <vector>
 
@@ -375,6 +379,68 @@ TEST_F(ImageReadTest, UnreadableFilesAreNotUsableAndSilent)
     wxLog::SetActiveTarget(previous);
     EXPECT_EQ(collector->count, 0);
     delete collector;
+}
+
+// Long enough for any read of a small file on a busy machine; a reader
+// waiting for a pipe is set free after it so that the test can report it.
+constexpr int ReadBoundMs = 10000;
+
+// A source folder or a drop may hold anything named like a picture. Only a
+// regular file is read; a pipe nobody writes to, a device or a directory is
+// an unreadable file, and no read waits for it: the Exif walk (given a
+// decoded JPEG, as after a picture was swapped) no more than the decoding.
+TEST_F(ImageReadTest, OnlyRegularFilesAreReadAndNothingWaits)
+{
+    const wxString pipe = m_dir.File("pipe.jpg");
+    ASSERT_TRUE(MakeFifo(pipe));
+    ASSERT_EQ(::symlink("/dev/zero", m_dir.File("zero.jpg").fn_str()), 0);
+    ASSERT_EQ(::symlink("/dev/null", m_dir.File("null.png").fn_str()), 0);
+    ASSERT_TRUE(wxFileName::Mkdir(m_dir.File("folder.png")));
+    const struct {
+        const char* name;
+        wxString path;
+        bool readable;
+    } cases[] = {
+        {"named pipe", pipe, false},
+        {"link to /dev/zero", m_dir.File("zero.jpg"), false},
+        {"link to /dev/null", m_dir.File("null.png"), false},
+        {"directory", m_dir.File("folder.png") + "/", false},
+        {"picture", Write("good.jpg", JpegWithOrientation(6)), true},
+    };
+    wxImage decodedJpeg = StoredPicture();
+    decodedJpeg.SetType(wxBITMAP_TYPE_JPEG);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMyHangGuard guard(ReadBoundMs, [&] { ReleaseFifoReaders(pipe); });
+        const TMyImageRead read(c.path, true);
+        const int orientation = TMyImageRead::ReadExifOrientation(c.path, decodedJpeg, true);
+        const TMyImageData element = TMyImageData::Create(c.path, 0.5, 0);
+        EXPECT_FALSE(guard.Disarm()) << "a read waited";
+        EXPECT_EQ(read.IsOk(), c.readable);
+        EXPECT_EQ(read.GetSize(), c.readable ? wxSize(16, 24) : wxSize(0, 0));
+        EXPECT_EQ(orientation, c.readable ? 6 : 1);
+        EXPECT_EQ(element.IsValid(), c.readable);
+        EXPECT_EQ(wxSize(element.GetDisplayWidth(), element.GetDisplayHeight()),
+                  c.readable ? wxSize(8, 12) : wxSize(0, 0));
+    }
+}
+
+// A picture swapped for a pipe while it is read: the reader keeps to the
+// file it opened and returns the picture; nothing opens the pipe and waits.
+TEST_F(ImageReadTest, APictureSwappedForAPipeWhileReadReturnsThePicture)
+{
+    const wxString path = m_dir.File("large.jpg");
+    const wxSize size(3000, 2000);
+    ASSERT_TRUE(WriteLargeJpeg(path, size));
+    TMyFifoOnOpen swap(path);
+    TMyHangGuard guard(ReadBoundMs, [&] { ReleaseFifoReaders(path); });
+
+    const TMyImageRead read(path, true);
+
+    EXPECT_FALSE(guard.Disarm()) << "the reader waited for the pipe";
+    EXPECT_TRUE(swap.Replaced());
+    EXPECT_TRUE(read.IsOk());
+    EXPECT_EQ(read.GetSize(), size);
 }
 
 }  // namespace
