@@ -13,13 +13,13 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <vector>
 
 #include "app/NMyCommonUtility.h"
 #include "app/TMyAppStrings.h"
 #include "app/TMyAppUtility.h"
 #include "app/TMyGiveHelpManager.h"
+#include "folder/NMyFolderListing.h"
 #include "folder/TMyFileDropTarget.h"
 #include "folder/TMyFolderThread.h"
 #include "pane/TMyShowToolTip.h"
@@ -36,13 +36,6 @@ TMyFolderThread::Options ReadWatchOptions()
 {
     const TMyOptionStore& store = GetOptionStore();
     return {store.UseExifOrientation(), store.ThreadInterval(), store.GotImageCountMax()};
-}
-
-bool IsAcceptedExtension(const wxString& extension)
-{
-    const std::set<wxString>& accepted = GetAppStrings().ImageExtensions;
-    return std::any_of(accepted.begin(), accepted.end(),
-                       [&](const wxString& known) { return known.IsSameAs(extension, false); });
 }
 
 // The generic list control draws and takes the mouse in a child window of
@@ -337,7 +330,7 @@ bool TMyFolderPane::Impl::DropFiles(wxCoord, wxCoord, const wxArrayString& files
         return false;
     std::vector<wxString> accepted;
     for (const wxString& file : files)
-        if (IsAcceptedExtension(wxFileName(file).GetExt()))
+        if (NMyFolderListing::HasAcceptedExtension(file))
             accepted.push_back(file);
     const bool skipped = accepted.size() < files.size();
     const auto transfer = result == wxDragMove ? NMyShellFileOperations::Transfer::Move

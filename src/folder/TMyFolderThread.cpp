@@ -1,6 +1,7 @@
 #include "folder/TMyFolderThread.h"
 
 #include "app/TMyAppStrings.h"
+#include "folder/NMyFolderListing.h"
 #include "image/TMyImageRead.h"
 
 #include <wx/dir.h>
@@ -28,32 +29,7 @@ wxDEFINE_EVENT(EVT_FOLDER_ERROR, wxThreadEvent);  // string: the error text
 using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::milliseconds;
 
-struct ListingEntry {
-    wxString name;
-    wxString stem;      // name without extension
-    wxString extension;
-    wxDateTime time;
-    bool thumbnailDone;
-};
-
-// Name without extension, then extension, both ignoring case. Names that
-// differ only in case are distinct files on this platform: the exact name
-// orders them, so a case-only rename shows as a removal and an insertion.
-int CompareEntries(const ListingEntry& a, const ListingEntry& b)
-{
-    if (const int byStem = a.stem.CmpNoCase(b.stem))
-        return byStem;
-    if (const int byExtension = a.extension.CmpNoCase(b.extension))
-        return byExtension;
-    return a.name.compare(b.name);
-}
-
-bool IsAcceptedExtension(const wxString& extension)
-{
-    const auto& accepted = GetAppStrings().ImageExtensions;
-    return std::any_of(accepted.begin(), accepted.end(),
-                       [&](const wxString& known) { return known.IsSameAs(extension, false); });
-}
+using ListingEntry = NMyFolderListing::Entry;
 
 // Only regular files are listed. The path may change before its thumbnail is
 // made; the reader checks the file it opens again (TMyRegularFile), so that a
@@ -70,49 +46,18 @@ bool ReadRegularFileTime(const wxString& path, wxDateTime& time)
     return true;
 }
 
-std::vector<ListingEntry> ReadSortedListing(const wxDir& dir, const wxString& directory)
+// Without wxDIR_HIDDEN and wxDIR_DIRS: hidden files and subdirectories stay out.
+NMyFolderListing::Listing ReadSortedListing(const wxDir& dir, const wxString& directory)
 {
-    std::vector<ListingEntry> listing;
+    NMyFolderListing::Listing listing;
     wxString name;
-    for (bool found = dir.GetFirst(&name, "*.*", wxDIR_FILES); found; found = dir.GetNext(&name)) {
-        ListingEntry entry{name, {}, {}, {}, false};
-        wxFileName::SplitPath(name, nullptr, &entry.stem, &entry.extension);
-        if (IsAcceptedExtension(entry.extension) &&
-            ReadRegularFileTime(directory + name, entry.time))
-            listing.push_back(std::move(entry));
-    }
-    std::sort(listing.begin(), listing.end(), [](const ListingEntry& a, const ListingEntry& b) {
-        return CompareEntries(a, b) < 0;
-    });
+    wxDateTime time;
+    for (bool found = dir.GetFirst(&name, "*.*", wxDIR_FILES); found; found = dir.GetNext(&name))
+        if (NMyFolderListing::HasAcceptedExtension(name) &&
+            ReadRegularFileTime(directory + name, time))
+            listing.push_back(NMyFolderListing::MakeEntry(name, time));
+    NMyFolderListing::Sort(listing);
     return listing;
-}
-
-// Walks both sorted listings together. A previous entry without an equal new
-// one was deleted, a new entry without an equal previous one was inserted; an
-// entry present in both keeps its thumbnail only if its file is unchanged.
-TMyFolderThread::UpdateLists CompareListings(const std::vector<ListingEntry>& previous,
-                                             std::vector<ListingEntry>& current)
-{
-    TMyFolderThread::UpdateLists batch;
-    size_t p = 0;
-    size_t c = 0;
-    while (p < previous.size() || c < current.size()) {
-        const int order = p == previous.size() ? 1
-                          : c == current.size() ? -1
-                                                : CompareEntries(previous[p], current[c]);
-        if (order < 0) {
-            batch.deleted.push_back(p++);
-        } else if (order > 0) {
-            batch.inserted.push_back({c, current[c].name, current[c].time});
-            ++c;
-        } else {
-            current[c].thumbnailDone =
-                previous[p].thumbnailDone && previous[p].time == current[c].time;
-            ++p;
-            ++c;
-        }
-    }
-    return batch;
 }
 
 bool IsEmpty(const TMyFolderThread::UpdateLists& batch)
@@ -327,9 +272,10 @@ void TMyFolderThread::Impl::RunCycle(const CycleSettings& cycle, Clock::time_poi
     ReportState(dir.IsOpened() ? 1 : 0);
     if (!dir.IsOpened() || BatchesOnHold())
         return;
-    std::vector<ListingEntry> listing = ReadSortedListing(dir, m_directory);
-    UpdateLists batch = CompareListings(m_listing, listing);
-    m_listing = std::move(listing);
+    NMyFolderListing::Difference difference =
+        NMyFolderListing::Compare(m_listing, ReadSortedListing(dir, m_directory));
+    m_listing = std::move(difference.listing);
+    UpdateLists batch = std::move(difference.changes);
     // Names go out in a cycle of their own, so that they appear at once.
     if (batch.deleted.empty() && batch.inserted.empty())
         MakeThumbnails(cycle, start, batch);
