@@ -349,6 +349,11 @@ TEST_F(DialogOptionTest, StoredPlacementGivesOnlyItsPosition)
     ExpectStoredRecordsHonoured<DO>(MainFrame(), GetAppStrings().RegKeyDialogOption);
 }
 
+TEST_F(DialogOptionTest, FarStoredPositionIsNotWrappedRound)
+{
+    ExpectFarPositionNotWrapped<DO>(MainFrame(), GetAppStrings().RegKeyDialogOption);
+}
+
 TEST_F(DialogOptionTest, ReopensOnThePagesSelectedLastTime)
 {
     const TMyAppStrings& s = GetAppStrings();
