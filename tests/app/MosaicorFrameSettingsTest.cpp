@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <wx/dir.h>
 #include <wx/display.h>
+#include <wx/image.h>
+#include <wx/imaglist.h>
+#include <wx/listctrl.h>
 #include <wx/splitter.h>
 
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -197,5 +201,48 @@ INSTANTIATE_TEST_SUITE_P(StoredPlacements, MosaicorFramePlacementTest, ::testing
     PlacementCase{"MostlyBeyondTheBottomRight", 1250, 1000, 1750, 1500, wxRect(1216, 960, 500, 500)},
     PlacementCase{"HugeFromFarOffIntoTheScreen", -50000, -50000, 600, 600, wxRect(-1216, 0, 1280, 1024)}),
     [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
+
+// The colour in the middle of the picture the folder list shows for `item`.
+wxColour ShownColour(const wxListView* list, long item)
+{
+    wxListItem info;
+    info.SetId(item);
+    info.SetMask(wxLIST_MASK_IMAGE);
+    if (!list->GetItem(info))
+        return wxColour();
+    const wxImage shown = list->GetImageList(wxIMAGE_LIST_NORMAL)->GetBitmap(info.GetImage()).ConvertToImage();
+    return wxColour(shown.GetRed(64, 64), shown.GetGreen(64, 64), shown.GetBlue(64, 64));
+}
+
+// A watch cycle of -1 ms in the settings file would make the folder watch
+// spin without pause; it counts as unset, so the watch makes its one
+// thumbnail per cycle of the default 100 ms.
+TEST_F(MosaicorFrameSettingsFileTest, WatchCycleOutsideTheOptionsRangeRunsAtTheDefault)
+{
+    const int pictures = 10;
+    const wxString source = MakeDir("pictures");
+    for (int i = 0; i < pictures; ++i) {
+        wxImage picture(40, 30);
+        picture.SetRGB(wxRect(0, 0, 40, 30), 20, 200, 40);
+        ASSERT_TRUE(picture.SaveFile(source + wxString::Format("p%02d.png", i), wxBITMAP_TYPE_PNG));
+    }
+    WriteSettings("[Software/Quellvane/Mosaicor/FormMain]\n"
+                  "DirNameSource=sz:" + source.ToStdString() + "\n"
+                  "[Software/Quellvane/Mosaicor/Option]\n"
+                  "ThreadInterval=dword:ffffffff\n");
+
+    Start();
+    const wxListView* list = m_frame->GetFolderPane().GetList();
+    ASSERT_TRUE(RunEventLoopUntil([&] { return list->GetItemCount() == pictures; }, 10000));
+    const auto listed = std::chrono::steady_clock::now();
+    // Thumbnails come in name order: the last one arriving means all did.
+    ASSERT_TRUE(RunEventLoopUntil([&] { return ShownColour(list, pictures - 1) == wxColour(20, 200, 40); }, 20000));
+    const auto shown = std::chrono::steady_clock::now();
+
+    // One thumbnail per cycle after the cycle that listed the names.
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(shown - listed).count(),
+              (pictures - 1) * 100 * 8 / 10);
+    EXPECT_EQ(GetOptionStore().ThreadInterval(), 100);
+}
 
 } // namespace
