@@ -142,9 +142,10 @@ void MosaicorFrame::Impl::FillPlacement(TMyWindowPlacement& placement)
     placement = m_placement.Get();
 }
 
+// A placement left on a monitor that is gone opens where a first start does.
 void MosaicorFrame::Impl::ApplyPlacement(const TMyWindowPlacement& placement)
 {
-    m_placement.Set(placement);
+    m_placement.Set(placement, GetAppStrings().DefaultWindowPlacement);
 }
 
 void MosaicorFrame::Impl::FillSash(std::pair<int, int>& size)

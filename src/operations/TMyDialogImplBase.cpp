@@ -10,6 +10,7 @@
 #include "app/TMyAppStrings.h"
 #include "platform/TMyRegKey.h"
 #include "platform/TMyWindowPlacement.h"
+#include "platform/TMyWindowPlacementWindow.h"
 #include "settings/TMyRegValues.h"
 
 namespace {
@@ -31,8 +32,7 @@ TMyWindowPlacement CurrentPlacement(const wxTopLevelWindow& window)
 // placement's state.
 void ApplyPlacement(wxTopLevelWindow& window, const TMyWindowPlacement& placement)
 {
-    const TMyWindowPlacement::Rect& r = placement.normalPosition;
-    window.SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top, wxSIZE_ALLOW_MINUS_ONE);
+    TMyWindowPlacementWindow::SetNormalRect(window, placement.normalPosition);
     window.Show();
     if (placement.showCmd == TMyWindowPlacement::ShowMaximized)
         window.Maximize();

@@ -3,6 +3,10 @@
 #include <wx/display.h>
 #include <wx/toplevel.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
 struct TMyWindowPlacementWindow::Impl {
     explicit Impl(wxTopLevelWindow& window) : window(window), normalRect(window.GetRect()) {}
 
@@ -21,18 +25,86 @@ struct TMyWindowPlacementWindow::Impl {
 
 namespace {
 
-wxRect ToRect(const TMyWindowPlacement::Rect& r)
+using Coordinate = std::int64_t;
+
+// X11 carries window positions as signed 16-bit numbers, and GDK refuses
+// windows wider or taller than 32767 pixels.
+constexpr Coordinate LowestPosition = -32768;
+constexpr Coordinate HighestPosition = 32767;
+constexpr Coordinate LargestExtent = 32767;
+
+// How much of a window's top edge must lie inside a work area for the user
+// to grab its title bar there.
+constexpr Coordinate GrabbableStrip = 64;
+
+// A window rectangle in numbers wide enough for any stored one: the
+// difference of two 32-bit edges needs 33 bits.
+struct Box {
+    Coordinate x;
+    Coordinate y;
+    Coordinate width;
+    Coordinate height;
+};
+
+Box ToBox(const TMyWindowPlacement::Rect& r)
 {
-    return wxRect(wxPoint(r.left, r.top), wxSize(r.right - r.left, r.bottom - r.top));
+    return {r.left, r.top, Coordinate(r.right) - r.left, Coordinate(r.bottom) - r.top};
 }
 
-bool LiesOnSomeDisplay(const wxRect& rect)
+Box GrownTo(Box box, const wxSize& minSize)
 {
+    box.width = std::max<Coordinate>({box.width, minSize.x, 1});
+    box.height = std::max<Coordinate>({box.height, minSize.y, 1});
+    return box;
+}
+
+Coordinate OverlapArea(const Box& box, const wxRect& area)
+{
+    const Coordinate width =
+        std::min<Coordinate>(box.x + box.width, area.GetRight() + 1) - std::max<Coordinate>(box.x, area.x);
+    const Coordinate height =
+        std::min<Coordinate>(box.y + box.height, area.GetBottom() + 1) - std::max<Coordinate>(box.y, area.y);
+    return width > 0 && height > 0 ? width * height : 0;
+}
+
+// The work area of the display `box` overlaps most; none when it is on no display.
+std::optional<wxRect> MostOverlappedWorkArea(const Box& box)
+{
+    std::optional<wxRect> found;
+    Coordinate largest = 0;
     for (unsigned int i = 0; i < wxDisplay::GetCount(); ++i) {
-        if (wxDisplay(i).GetClientArea().Intersects(rect))
-            return true;
+        const wxRect area = wxDisplay(i).GetClientArea();
+        const Coordinate overlap = OverlapArea(box, area);
+        if (overlap > largest) {
+            largest = overlap;
+            found = area;
+        }
     }
-    return false;
+    return found;
+}
+
+// `box` no larger than `area` and moved just enough that a strip of its top
+// edge lies inside `area`.
+Box Grabbable(const Box& box, const wxRect& area)
+{
+    const Coordinate width = std::min<Coordinate>(box.width, area.width);
+    const Coordinate height = std::min<Coordinate>(box.height, area.height);
+    const Coordinate stripWidth = std::min(GrabbableStrip, width);
+    const Coordinate stripHeight = std::min(GrabbableStrip, height);
+    const Coordinate x = std::clamp<Coordinate>(box.x, area.x - width + stripWidth,
+                                                area.GetRight() + 1 - stripWidth);
+    const Coordinate y = std::clamp<Coordinate>(box.y, area.y, area.GetBottom() + 1 - stripHeight);
+    return {x, y, width, height};
+}
+
+void SetBox(wxTopLevelWindow& window, const Box& box)
+{
+    const wxRect placeable(static_cast<int>(std::clamp(box.x, LowestPosition, HighestPosition)),
+                           static_cast<int>(std::clamp(box.y, LowestPosition, HighestPosition)),
+                           static_cast<int>(std::clamp<Coordinate>(box.width, 1, LargestExtent)),
+                           static_cast<int>(std::clamp<Coordinate>(box.height, 1, LargestExtent)));
+    // A position of -1 is a real position here, not "leave it as it is".
+    window.SetSize(placeable, wxSIZE_ALLOW_MINUS_ONE);
 }
 
 } // namespace
@@ -62,7 +134,7 @@ TMyWindowPlacement TMyWindowPlacementWindow::Get() const
     return placement;
 }
 
-void TMyWindowPlacementWindow::Set(const TMyWindowPlacement& placement)
+void TMyWindowPlacementWindow::Set(const TMyWindowPlacement& placement, const TMyWindowPlacement& offScreen)
 {
     wxTopLevelWindow& window = m_impl->window;
     if (window.IsMaximized())
@@ -70,17 +142,23 @@ void TMyWindowPlacementWindow::Set(const TMyWindowPlacement& placement)
     if (window.IsIconized())
         window.Iconize(false);
 
-    wxRect rect = ToRect(placement.normalPosition);
-    wxSize size = rect.GetSize();
-    size.IncTo(window.GetMinSize());
-    size.IncTo(wxSize(1, 1));
-    window.SetSize(wxRect(rect.GetPosition(), size));
-    if (!LiesOnSomeDisplay(window.GetRect()))
-        window.CentreOnScreen();
+    Box box = GrownTo(ToBox(placement.normalPosition), window.GetMinSize());
+    std::optional<wxRect> area = MostOverlappedWorkArea(box);
+    if (!area) {
+        box.x = offScreen.normalPosition.left;
+        box.y = offScreen.normalPosition.top;
+        area = MostOverlappedWorkArea(box);
+    }
+    SetBox(window, area ? Grabbable(box, *area) : box);
     m_impl->normalRect = window.GetRect();
 
     if (placement.showCmd == TMyWindowPlacement::ShowMaximized)
         window.Maximize(true);
     else if (placement.showCmd == TMyWindowPlacement::ShowMinimized)
         window.Iconize(true);
+}
+
+void TMyWindowPlacementWindow::SetNormalRect(wxTopLevelWindow& window, const TMyWindowPlacement::Rect& rect)
+{
+    SetBox(window, ToBox(rect));
 }

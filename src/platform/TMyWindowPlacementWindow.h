@@ -22,9 +22,17 @@ public:
     // The record with length 44, flags 0 and zero minimised/maximised positions.
     TMyWindowPlacement Get() const;
     // Moves and sizes the window to the normal rectangle, then maximises or
-    // minimises it by the show command. A rectangle that lies on no display is
-    // centred on the primary display instead, so the window can always be reached.
-    void Set(const TMyWindowPlacement& placement);
+    // minimises it by the show command. A rectangle that overlaps no display's
+    // work area (a monitor detached since) moves to the top left corner of
+    // `offScreen`'s rectangle. The window is then made no larger than the work
+    // area it overlaps most and moved just enough that its title bar can be
+    // grabbed there.
+    void Set(const TMyWindowPlacement& placement, const TMyWindowPlacement& offScreen);
+
+    // Moves and sizes `window` to `rect` as far as the window system can place
+    // it: X11 keeps window positions in 16 bits, and a position beyond them
+    // would wrap round to the other side of the screen.
+    static void SetNormalRect(wxTopLevelWindow& window, const TMyWindowPlacement::Rect& rect);
 
 private:
     struct Impl;

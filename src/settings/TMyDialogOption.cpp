@@ -18,6 +18,7 @@
 #include "app/TMyAppStrings.h"
 #include "operations/TMyDialogControls.h"
 #include "operations/TMyDialogImplBase.h"
+#include "settings/TMyOptionStore.h"
 #include "settings/TMyRegValues.h"
 
 const wxWindowID TMyDialogOption::ID_NOTEBOOK = wxNewId();
@@ -102,18 +103,20 @@ wxRadioBox* AddRadioBox(wxWindow* page, wxSizer* pageSizer, wxWindowID id, const
     return radio;
 }
 
-wxSpinCtrl* CreateSpin(wxWindow* parent, wxWindowID id, int max, const char* name)
+// Offers exactly the numbers the options store accepts from the settings for `option`.
+wxSpinCtrl* CreateSpin(wxWindow* parent, wxWindowID id, const char* option, const char* name)
 {
-    return CreateSpinCtrl(parent, id, 0, max, SpinWidth, name);
+    const TMyOptionValue::Range range = TMyOptionStore::AcceptedRange(option);
+    return CreateSpinCtrl(parent, id, static_cast<int>(range.min), static_cast<int>(range.max), SpinWidth, name);
 }
 
-// A label and its spin control, the label taking the spare width.
+// A label and the spin control of `option`, the label taking the spare width.
 wxSpinCtrl* AddLabelledSpin(wxWindow* parent, wxFlexGridSizer* grid, wxWindowID labelId,
-                            const wxString& label, const char* labelName, wxWindowID spinId, int max,
+                            const wxString& label, const char* labelName, wxWindowID spinId, const char* option,
                             const char* spinName)
 {
     auto* text = new wxStaticText(parent, labelId, label, wxDefaultPosition, wxDefaultSize, 0, labelName);
-    auto* spin = CreateSpin(parent, spinId, max, spinName);
+    auto* spin = CreateSpin(parent, spinId, option, spinName);
     grid->Add(text, 0, wxALL | wxALIGN_CENTER_VERTICAL, Border);
     grid->Add(spin, 0, wxALL | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, Border);
     return spin;
@@ -267,7 +270,8 @@ void TMyDialogOption::CreateSystemPage(wxNotebook* book)
     wxStaticBoxSizer* undo = AddBox(page, sizer, _("Undo/redo operations"));
     SpinCtrlUndoRedoMaximum = AddLabelledSpin(undo->GetStaticBox(), AddSpinGrid(undo, 1),
                                               ID_STATICTEXT_UNDOREDOMAXIMUM, _("Maximum level"),
-                                              "ID_STATICTEXT_UNDOREDOMAXIMUM", ID_SPINCTRL_UNDOREDOMAXIMUM, 100,
+                                              "ID_STATICTEXT_UNDOREDOMAXIMUM", ID_SPINCTRL_UNDOREDOMAXIMUM,
+                                              GetAppStrings().ValUndoRedoMaximum,
                                               "ID_SPINCTRL_UNDOREDOMAXIMUM");
     AddPage(book, page, sizer, _("System"));
 }
@@ -293,7 +297,8 @@ void TMyDialogOption::CreateJpegPage(wxNotebook* book)
     wxStaticBoxSizer* quality = AddBox(page, sizer, _("Quality"));
     SpinCtrlJpegQuality = AddLabelledSpin(quality->GetStaticBox(), AddSpinGrid(quality, 1),
                                           ID_STATICTEXT_JPEGQUALITY, _("Level [0-100]"),
-                                          "ID_STATICTEXT_JPEGQUALITY", ID_SPINCTRL_JPEGQUALITY, 100,
+                                          "ID_STATICTEXT_JPEGQUALITY", ID_SPINCTRL_JPEGQUALITY,
+                                          GetAppStrings().ValJpegQuality,
                                           "ID_SPINCTRL_JPEGQUALITY");
     AddPage(book, page, sizer, _("JPEG"));
 }
@@ -336,7 +341,8 @@ void TMyDialogOption::CreatePngPage(wxNotebook* book)
     SpinCtrlPngCompressionLevel = AddLabelledSpin(compression->GetStaticBox(), AddSpinGrid(compression, 1),
                                                   ID_STATICTEXT_PNGCOMPRESSIONLEVEL, _("Level [0-9]"),
                                                   "ID_STATICTEXT_PNGCOMPRESSIONLEVEL",
-                                                  ID_SPINCTRL_PNGCOMPRESSIONLEVEL, 9,
+                                                  ID_SPINCTRL_PNGCOMPRESSIONLEVEL,
+                                                  GetAppStrings().ValPngCompressionLevel,
                                                   "ID_SPINCTRL_PNGCOMPRESSIONLEVEL");
     AddPage(book, page, sizer, _("PNG"));
 }
@@ -349,11 +355,13 @@ void TMyDialogOption::CreateAdvancedPage(wxNotebook* book)
     wxFlexGridSizer* grid = AddSpinGrid(thread, 2);
     wxWindow* parent = thread->GetStaticBox();
     SpinCtrlThreadInterval = AddLabelledSpin(parent, grid, ID_STATICTEXT_THREADINTERVAL, _("Watch cycle [msec]"),
-                                             "ID_STATICTEXT_THREADINTERVAL", ID_SPINCTRL_THREADINTERVAL, 1000,
+                                             "ID_STATICTEXT_THREADINTERVAL", ID_SPINCTRL_THREADINTERVAL,
+                                             GetAppStrings().ValThreadInterval,
                                              "ID_SPINCTRL_THREADINTERVAL");
     SpinCtrlGotImageCountMax = AddLabelledSpin(parent, grid, ID_STATICTEXT_IMAGECOUNTMAX,
                                                _("Images obtained in a cycle"), "ID_STATICTEXT_IMAGECOUNTMAX",
-                                               ID_SPINCTRL_GOTIMAGECOUNTMAX, 10, "ID_SPINCTRL_GOTIMAGECOUNTMAX");
+                                               ID_SPINCTRL_GOTIMAGECOUNTMAX, GetAppStrings().ValGotImageCountMax,
+                                               "ID_SPINCTRL_GOTIMAGECOUNTMAX");
     AddPage(book, page, sizer, _("Advanced"));
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <limits>
+#include <utility>
 
 #include "app/TMyAppStrings.h"
 
@@ -14,14 +16,18 @@ using Binding = std::shared_ptr<TMyOptionValue::ImplBase>;
 using LongOption = std::shared_ptr<TMyOptionValue::Impl<long>>;
 using ColourOption = std::shared_ptr<TMyOptionValue::Impl<wxColour>>;
 
+using TMyOptionValue::Range;
+
 LongOption Number(const char* name, ControlKind kind, long defaultValue)
 {
-    return std::make_shared<TMyOptionValue::Impl<long>>(name, kind, defaultValue);
+    return std::make_shared<TMyOptionValue::Impl<long>>(name, kind, defaultValue,
+                                                        TMyOptionStore::AcceptedRange(name));
 }
 
 ColourOption Colour(const char* name, const wxColour& defaultValue)
 {
-    return std::make_shared<TMyOptionValue::Impl<wxColour>>(name, ControlKind::ColourPanel, defaultValue);
+    return std::make_shared<TMyOptionValue::Impl<wxColour>>(name, ControlKind::ColourPanel, defaultValue,
+                                                            TMyOptionStore::AcceptedRange(name));
 }
 
 // The handler option value a stored choice stands for; the first value also
@@ -103,6 +109,33 @@ TMyOptionStore::TMyOptionStore()
 }
 
 TMyOptionStore::~TMyOptionStore() = default;
+
+Range TMyOptionStore::AcceptedRange(const char* valueName)
+{
+    const TMyAppStrings& s = GetAppStrings();
+    const Range checkBox{0, 1};
+    const std::pair<const char*, Range> ranges[] = {
+        {s.ValShowSplashScreen, checkBox},
+        {s.ValFolderPaneLocation, {0, 3}},
+        {s.ValDropFileInheritProperty, checkBox},
+        {s.ValDropFileAcceptFromOthers, checkBox},
+        {s.ValUseExifOrientation, checkBox},
+        {s.ValUndoRedoMaximum, {0, 100}},
+        {s.ValJpegQuality, {0, 100}},
+        {s.ValBmpFormat, {0, 5}},
+        {s.ValTiffFormat, {0, 2}},
+        {s.ValTiffCompression, {0, 2}},
+        {s.ValPngFormat, {0, 3}},
+        {s.ValPngCompressionLevel, {0, 9}},
+        {s.ValThreadInterval, {0, 1000}},
+        {s.ValGotImageCountMax, {0, 10}},
+    };
+    for (const auto& [name, range] : ranges) {
+        if (valueName && std::strcmp(name, valueName) == 0)
+            return range;
+    }
+    return {std::numeric_limits<long>::min(), std::numeric_limits<long>::max()};
+}
 
 bool TMyOptionStore::ShowSplashScreen() const
 {

@@ -63,6 +63,13 @@ public:
     // GotImageCountMax. False for an unknown name.
     bool IsChanged(const char* valueName) const;
 
+    // The numbers an option accepts: those its control in the options dialog
+    // offers (0 and 1 for a check box, the choice indices of a radio box, the
+    // range of a spin control), the whole range of `long` for any other name.
+    // A stored number outside it reads as the option's default. The options
+    // dialog builds its spin controls from it.
+    static TMyOptionValue::Range AcceptedRange(const char* valueName);
+
     // The bindings in registration order, and one by name (null when unknown).
     const std::vector<std::shared_ptr<TMyOptionValue::ImplBase>>& GetOptions() const;
     std::shared_ptr<TMyOptionValue::ImplBase> FindOption(const char* valueName) const;

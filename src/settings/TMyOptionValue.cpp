@@ -26,11 +26,21 @@ void WriteControl(TMyOptionControls& dialog, const char* name, const wxColour& v
     dialog.SetColourControl(name, value);
 }
 
+bool IsAccepted(long value, const Range& accepted)
+{
+    return accepted.Contains(value);
+}
+
+bool IsAccepted(const wxColour&, const Range&)
+{
+    return true;
+}
+
 } // namespace
 
 template <class T>
-Impl<T>::Impl(const char* name, ControlKind kind, T defaultValue)
-    : m_name(name), m_kind(kind), m_default(defaultValue), m_value(defaultValue)
+Impl<T>::Impl(const char* name, ControlKind kind, T defaultValue, Range accepted)
+    : m_name(name), m_kind(kind), m_default(defaultValue), m_accepted(accepted), m_value(defaultValue)
 {
 }
 
@@ -53,6 +63,15 @@ void Impl<T>::AddToRegValues(TMyRegValues::Initiator& initiator)
     using NMyCommonUtility::CreateClosure;
     initiator.Add(TMyRegValues::ValueSet(CreateClosure(&Impl::Fill, this), CreateClosure(&Impl::Apply, this),
                                          std::pair<wxString, T>(m_name, m_default)));
+}
+
+// A number the options dialog could not have given (a hand-edited file, a
+// damaged one) would reach the program unchecked: a watch cycle of -1 ms
+// makes the folder watch spin.
+template <class T>
+void Impl<T>::Apply(const T& value)
+{
+    m_value = IsAccepted(value, m_accepted) ? value : m_default;
 }
 
 template <class T>

@@ -26,6 +26,14 @@ namespace TMyOptionValue {
 // The kind of control that shows an option in the options dialog.
 enum class ControlKind { CheckBox, RadioBox, SpinCtrl, ColourPanel };
 
+// The numbers an option takes from the settings, bounds included.
+struct Range {
+    long min;
+    long max;
+
+    bool Contains(long value) const { return value >= min && value <= max; }
+};
+
 // The binding of one option: settings value name, default, current value and
 // changed flag. The flag is set at creation, so every option counts as changed
 // until the options dialog has shown it.
@@ -42,7 +50,8 @@ public:
     virtual wxAny GetValue() const = 0;
     virtual bool IsChanged() const = 0;
     // Registers one value set: the reader stores the value read (or the
-    // default) without touching the changed flag; the writer saves the current value.
+    // default, also for a number outside the option's range) without touching
+    // the changed flag; the writer saves the current value.
     virtual void AddToRegValues(TMyRegValues::Initiator& initiator) = 0;
 
     virtual const char* GetName() const = 0;
@@ -59,7 +68,8 @@ public:
 template <class T>
 class Impl final : public ImplBase {
 public:
-    Impl(const char* name, ControlKind kind, T defaultValue);
+    // `accepted` bounds a number read from the settings; colours take any colour.
+    Impl(const char* name, ControlKind kind, T defaultValue, Range accepted);
 
     void GetFromDialog(TMyOptionControls& dialog) override;
     void SetToDialog(TMyOptionControls& dialog) override;
@@ -76,11 +86,12 @@ public:
 private:
     void Store(const T& value);
     void Fill(T& value) const { value = m_value; }
-    void Apply(const T& value) { m_value = value; }
+    void Apply(const T& value);
 
     const char* m_name;
     ControlKind m_kind;
     T m_default;
+    Range m_accepted;
     T m_value;
     bool m_changed = true;
 };

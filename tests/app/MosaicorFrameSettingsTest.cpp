@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 #include <wx/dir.h>
+#include <wx/display.h>
+#include <wx/image.h>
+#include <wx/imaglist.h>
+#include <wx/listctrl.h>
 #include <wx/splitter.h>
 
+#include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -134,5 +140,109 @@ INSTANTIATE_TEST_SUITE_P(RealWorld, MosaicorFrameBadSettingsTest, ::testing::Val
             EXPECT_EQ(ReadBytes(path), "a file where the settings directory belongs");
         }}),
     [](const ::testing::TestParamInfo<BadSettingsCase>& info) { return std::string(info.param.name); });
+
+// A settings file written by hand or left behind by another set-up.
+class MosaicorFrameSettingsFileTest : public TMyFrameSession {
+protected:
+    void WriteSettings(const std::string& text) { WriteBytes(SettingsFile(), text); }
+};
+
+// The frame's placement line as the program writes it: eleven little-endian
+// 32-bit fields (length, flags, show command, four zero positions, then the
+// normal rectangle).
+std::string PlacementLine(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom)
+{
+    const std::int32_t fields[] = {44, 0, 1, 0, 0, 0, 0, left, top, right, bottom};
+    std::string bytes;
+    for (std::int32_t field : fields) {
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes += wxString::Format("%02x,", (static_cast<std::uint32_t>(field) >> shift) & 0xFF).ToStdString();
+    }
+    bytes.pop_back();
+    return "WindowPlacement=hex:" + bytes + "\n";
+}
+
+struct PlacementCase {
+    const char* name;
+    std::int32_t left, top, right, bottom;
+    wxRect expected;
+};
+
+class MosaicorFramePlacementTest : public MosaicorFrameSettingsFileTest,
+                                   public ::testing::WithParamInterface<PlacementCase> {};
+
+// Where the window opens for a stored placement on one 1280 x 1024 screen: a
+// placement on no display (a monitor detached since) opens at the first-start
+// position with its own size; one that reaches the screen stays, moved just
+// enough that a 64 pixel strip of its title bar lies on the screen, and no
+// larger than the screen.
+TEST_P(MosaicorFramePlacementTest, OpensWhereTheUserCanReachIt)
+{
+    ASSERT_EQ(wxDisplay::GetCount(), 1u);
+    ASSERT_EQ(wxDisplay(0u).GetClientArea(), wxRect(0, 0, 1280, 1024)) << "the cases assume this screen";
+    const PlacementCase& c = GetParam();
+    WriteSettings("[Software/Quellvane/Mosaicor/FormMain]\n" + PlacementLine(c.left, c.top, c.right, c.bottom));
+
+    MosaicorFrame& frame = Start();
+
+    // The position the window system reports, once it has placed the window.
+    RunEventLoopUntil([&] { return frame.GetRect() == c.expected; });
+    const wxRect rect = frame.GetRect();
+    EXPECT_EQ(rect, c.expected) << "opened at " << rect.x << "," << rect.y << " size " << rect.width << "x"
+                                << rect.height;
+    EXPECT_FALSE(frame.IsMaximized());
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredPlacements, MosaicorFramePlacementTest, ::testing::Values(
+    PlacementCase{"FarOff", -50000, -50000, -49500, -49500, wxRect(100, 100, 500, 500)},
+    PlacementCase{"BelowTheScreen", 300, 3000, 900, 3400, wxRect(100, 100, 600, 400)},
+    PlacementCase{"PartlyOnScreen", 1000, 700, 1500, 1200, wxRect(1000, 700, 500, 500)},
+    PlacementCase{"MostlyAboveTheScreen", 200, -460, 700, 40, wxRect(200, 0, 500, 500)},
+    PlacementCase{"MostlyBeyondTheBottomRight", 1250, 1000, 1750, 1500, wxRect(1216, 960, 500, 500)},
+    PlacementCase{"HugeFromFarOffIntoTheScreen", -50000, -50000, 600, 600, wxRect(-1216, 0, 1280, 1024)}),
+    [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
+
+// The colour in the middle of the picture the folder list shows for `item`.
+wxColour ShownColour(const wxListView* list, long item)
+{
+    wxListItem info;
+    info.SetId(item);
+    info.SetMask(wxLIST_MASK_IMAGE);
+    if (!list->GetItem(info))
+        return wxColour();
+    const wxImage shown = list->GetImageList(wxIMAGE_LIST_NORMAL)->GetBitmap(info.GetImage()).ConvertToImage();
+    return wxColour(shown.GetRed(64, 64), shown.GetGreen(64, 64), shown.GetBlue(64, 64));
+}
+
+// A watch cycle of -1 ms in the settings file would make the folder watch
+// spin without pause; it counts as unset, so the watch makes its one
+// thumbnail per cycle of the default 100 ms.
+TEST_F(MosaicorFrameSettingsFileTest, WatchCycleOutsideTheOptionsRangeRunsAtTheDefault)
+{
+    const int pictures = 10;
+    const wxString source = MakeDir("pictures");
+    for (int i = 0; i < pictures; ++i) {
+        wxImage picture(40, 30);
+        picture.SetRGB(wxRect(0, 0, 40, 30), 20, 200, 40);
+        ASSERT_TRUE(picture.SaveFile(source + wxString::Format("p%02d.png", i), wxBITMAP_TYPE_PNG));
+    }
+    WriteSettings("[Software/Quellvane/Mosaicor/FormMain]\n"
+                  "DirNameSource=sz:" + source.ToStdString() + "\n"
+                  "[Software/Quellvane/Mosaicor/Option]\n"
+                  "ThreadInterval=dword:ffffffff\n");
+
+    Start();
+    const wxListView* list = m_frame->GetFolderPane().GetList();
+    ASSERT_TRUE(RunEventLoopUntil([&] { return list->GetItemCount() == pictures; }, 10000));
+    const auto listed = std::chrono::steady_clock::now();
+    // Thumbnails come in name order: the last one arriving means all did.
+    ASSERT_TRUE(RunEventLoopUntil([&] { return ShownColour(list, pictures - 1) == wxColour(20, 200, 40); }, 20000));
+    const auto shown = std::chrono::steady_clock::now();
+
+    // One thumbnail per cycle after the cycle that listed the names.
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(shown - listed).count(),
+              (pictures - 1) * 100 * 8 / 10);
+    EXPECT_EQ(GetOptionStore().ThreadInterval(), 100);
+}
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "app/TMyAppStrings.h"
 #include "operations/DialogTestFixture.h"
+#include "support/GuiTestSupport.h"
 
 // Checks of the placement every dialog of the program shares, run for each
 // dialog type with its settings key.
@@ -101,4 +102,17 @@ void ExpectStoredRecordsHonoured(wxFrame* main, const char* keyPath)
         EXPECT_EQ(dialog.GetPosition(), centred);
         EXPECT_EQ(dialog.GetSize(), fitted);
     }
+}
+
+// A stored position further off than the window system can place a window
+// (X11 keeps positions in 16 bits) comes as near as it can, on the side where
+// it was stored, instead of wrapping round to the other side of the screen.
+template <class Dialog>
+void ExpectFarPositionNotWrapped(wxFrame* main, const char* keyPath)
+{
+    WriteSetting(keyPath, GetAppStrings().ValWindowPlacement, PlacementAt(-50000, 40000, 300, 200));
+    Dialog dialog(main);
+    const wxPoint nearest(-32768, 32767);
+    RunEventLoopUntil([&] { return dialog.GetPosition() == nearest; });
+    EXPECT_EQ(dialog.GetPosition(), nearest) << dialog.GetPosition().x << "," << dialog.GetPosition().y;
 }

@@ -314,6 +314,13 @@ TEST_F(OperationDialogsTest, StoredPlacementGivesOnlyItsPosition)
     ExpectStoredRecordsHonoured<TMyDialogSplit>(MainFrame(), s.RegKeyDialogSplit);
 }
 
+TEST_F(OperationDialogsTest, FarStoredPositionIsNotWrappedRound)
+{
+    const TMyAppStrings& s = GetAppStrings();
+    ExpectFarPositionNotWrapped<TMyDialogAlignTrim>(MainFrame(), s.RegKeyDialogAlignTrim);
+    ExpectFarPositionNotWrapped<TMyDialogSplit>(MainFrame(), s.RegKeyDialogSplit);
+}
+
 TEST_F(OperationDialogsTest, AlignTrimRemembersHideSelectingFrame)
 {
     const TMyAppStrings& s = GetAppStrings();

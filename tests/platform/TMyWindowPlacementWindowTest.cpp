@@ -16,6 +16,9 @@ TMyWindowPlacement NormalPlacement(int left, int top, int right, int bottom)
 
 class TMyWindowPlacementWindowTest : public ::testing::Test {
 protected:
+    // Where a placement on no display goes.
+    const TMyWindowPlacement firstStart = NormalPlacement(100, 100, 600, 600);
+
     void SetUp() override
     {
         frame = new wxFrame(nullptr, wxID_ANY, "placement");
@@ -43,7 +46,7 @@ protected:
 
 TEST_F(TMyWindowPlacementWindowTest, AppliedRectangleIsReportedBackAsWindowsWould)
 {
-    placement->Set(NormalPlacement(120, 90, 760, 570));
+    placement->Set(NormalPlacement(120, 90, 760, 570), firstStart);
     ShowFrame();
 
     EXPECT_EQ(frame->GetRect(), wxRect(120, 90, 640, 480));
@@ -64,7 +67,7 @@ TEST_F(TMyWindowPlacementWindowTest, FollowsTheUsersMovesAndResizes)
 
 TEST_F(TMyWindowPlacementWindowTest, SizeBelowTheMinimumGrowsToTheMinimum)
 {
-    placement->Set(NormalPlacement(50, 60, 60, 40));
+    placement->Set(NormalPlacement(50, 60, 60, 40), firstStart);
     ShowFrame();
 
     EXPECT_EQ(frame->GetRect(), wxRect(50, 60, 200, 200));
@@ -73,11 +76,12 @@ TEST_F(TMyWindowPlacementWindowTest, SizeBelowTheMinimumGrowsToTheMinimum)
 TEST_F(TMyWindowPlacementWindowTest, RectangleOnNoDisplayIsBroughtBackOnScreen)
 {
     const wxRect screen = wxDisplay(0u).GetGeometry();
-    placement->Set(NormalPlacement(screen.GetRight() + 1000, 50, screen.GetRight() + 1400, 350));
+    placement->Set(NormalPlacement(screen.GetRight() + 1000, 50, screen.GetRight() + 1400, 350), firstStart);
     ShowFrame();
 
     const wxRect rect = frame->GetRect();
     EXPECT_EQ(rect.GetSize(), wxSize(400, 300));
+    EXPECT_EQ(rect.GetPosition(), wxPoint(100, 100)) << "the first-start position";
     EXPECT_TRUE(screen.Contains(rect)) << rect.x << "," << rect.y;
 }
 

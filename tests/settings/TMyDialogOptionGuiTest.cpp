@@ -17,12 +17,14 @@
 
 #include <functional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "app/TMyAppStrings.h"
 #include "operations/DialogPlacementChecks.h"
 #include "operations/DialogTestFixture.h"
 #include "settings/TMyDialogOption.h"
+#include "settings/TMyOptionStore.h"
 #include "support/GuiTestSupport.h"
 
 namespace {
@@ -309,6 +311,42 @@ TEST_F(DialogOptionTest, HasEveryControl)
     EXPECT_EQ(dialog.GetDefaultItem(), ok);
 }
 
+// What the user can set is what the next start reads back from the settings
+// file: each number control offers exactly the options store's accepted range.
+TEST_F(DialogOptionTest, EveryNumberControlOffersWhatTheSettingsAccept)
+{
+    const TMyAppStrings& s = GetAppStrings();
+    DO dialog(MainFrame());
+    const std::vector<std::pair<const char*, wxWindow*>> controls = {
+        {s.ValShowSplashScreen, dialog.CheckBoxShowSplashWindow},
+        {s.ValFolderPaneLocation, dialog.RadioBoxFolderPaneLocation},
+        {s.ValDropFileInheritProperty, dialog.CheckBoxDropFileInheritProperty},
+        {s.ValDropFileAcceptFromOthers, dialog.CheckBoxDropFileAcceptFromOthers},
+        {s.ValUseExifOrientation, dialog.CheckBoxUseExifOrientation},
+        {s.ValUndoRedoMaximum, dialog.SpinCtrlUndoRedoMaximum},
+        {s.ValJpegQuality, dialog.SpinCtrlJpegQuality},
+        {s.ValBmpFormat, dialog.RadioBoxBmpFormat},
+        {s.ValTiffFormat, dialog.RadioBoxTiffFormat},
+        {s.ValTiffCompression, dialog.RadioBoxTiffCompression},
+        {s.ValPngFormat, dialog.RadioBoxPngFormat},
+        {s.ValPngCompressionLevel, dialog.SpinCtrlPngCompressionLevel},
+        {s.ValThreadInterval, dialog.SpinCtrlThreadInterval},
+        {s.ValGotImageCountMax, dialog.SpinCtrlGotImageCountMax},
+    };
+    for (const auto& [name, control] : controls) {
+        SCOPED_TRACE(name);
+        std::pair<long, long> offered(-1, -1);
+        if (auto* spin = dynamic_cast<wxSpinCtrl*>(control))
+            offered = {spin->GetMin(), spin->GetMax()};
+        else if (auto* radio = dynamic_cast<wxRadioBox*>(control))
+            offered = {0, static_cast<long>(radio->GetCount()) - 1};
+        else if (dynamic_cast<wxCheckBox*>(control))
+            offered = {0, 1};
+        const TMyOptionValue::Range accepted = TMyOptionStore::AcceptedRange(name);
+        EXPECT_EQ(offered, std::make_pair(accepted.min, accepted.max));
+    }
+}
+
 TEST_F(DialogOptionTest, HasFivePagesAndFourOutputPages)
 {
     DO dialog(MainFrame());
@@ -347,6 +385,11 @@ TEST_F(DialogOptionTest, ReopenedDialogKeepsItsPositionAndFittedSize)
 TEST_F(DialogOptionTest, StoredPlacementGivesOnlyItsPosition)
 {
     ExpectStoredRecordsHonoured<DO>(MainFrame(), GetAppStrings().RegKeyDialogOption);
+}
+
+TEST_F(DialogOptionTest, FarStoredPositionIsNotWrappedRound)
+{
+    ExpectFarPositionNotWrapped<DO>(MainFrame(), GetAppStrings().RegKeyDialogOption);
 }
 
 TEST_F(DialogOptionTest, ReopensOnThePagesSelectedLastTime)

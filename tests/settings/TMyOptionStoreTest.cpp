@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -122,6 +123,41 @@ TEST_F(TMyOptionStoreTest, StoredValuesAreReadAndBadOnesTakeDefaults)
     EXPECT_EQ(store.UndoRedoMaximum(), 55);
     EXPECT_EQ(store.ThreadInterval(), 100);
     EXPECT_EQ(store.GotImageCountMax(), 3);
+}
+
+// Every number read from the settings file must be one the options dialog
+// offers for it; anything else (a hand-edited or damaged file) reads as the
+// option's default.
+TEST_F(TMyOptionStoreTest, StoredNumbersOutsideTheDialogsRangeReadAsTheDefault)
+{
+    struct Case {
+        const char* name;
+        long min;
+        long max;
+        long fallback;
+    };
+    const std::vector<Case> cases = {
+        {s.ValShowSplashScreen, 0, 1, 1},       {s.ValFolderPaneLocation, 0, 3, 1},
+        {s.ValDropFileInheritProperty, 0, 1, 0}, {s.ValDropFileAcceptFromOthers, 0, 1, 0},
+        {s.ValUseExifOrientation, 0, 1, 1},     {s.ValUndoRedoMaximum, 0, 100, 20},
+        {s.ValJpegQuality, 0, 100, 90},         {s.ValBmpFormat, 0, 5, 0},
+        {s.ValTiffFormat, 0, 2, 0},             {s.ValTiffCompression, 0, 2, 0},
+        {s.ValPngFormat, 0, 3, 0},              {s.ValPngCompressionLevel, 0, 9, 9},
+        {s.ValThreadInterval, 0, 1000, 100},    {s.ValGotImageCountMax, 0, 10, 1},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::pair<long, long>> storedAndRead = {
+            {c.min, c.min},           {c.max, c.max},           {c.min - 1, c.fallback},
+            {c.max + 1, c.fallback},  {INT32_MIN, c.fallback},  {INT32_MAX, c.fallback},
+        };
+        for (const auto& [stored, read] : storedAndRead) {
+            SCOPED_TRACE(testing::Message() << c.name << " stored as " << stored);
+            Store(c.name, stored);
+            TMyOptionStore store;
+            EXPECT_EQ(store.FindOption(c.name)->GetValue().As<long>(), read);
+            EXPECT_EQ(store.FindOption(c.name)->GetDefault().As<long>(), c.fallback);
+        }
+    }
 }
 
 TEST_F(TMyOptionStoreTest, FormatChoicesGiveImageHandlerValues)
