@@ -127,8 +127,10 @@ Range TMyOptionStore::AcceptedRange(const char* valueName)
         {s.ValTiffCompression, {0, 2}},
         {s.ValPngFormat, {0, 3}},
         {s.ValPngCompressionLevel, {0, 9}},
-        {s.ValThreadInterval, {0, 1000}},
-        {s.ValGotImageCountMax, {0, 10}},
+        // A watch cycle of 0 ms never waits and never has time for a
+        // thumbnail, and a budget of 0 never makes one: both start at 1.
+        {s.ValThreadInterval, {1, 1000}},
+        {s.ValGotImageCountMax, {1, 10}},
     };
     for (const auto& [name, range] : ranges) {
         if (valueName && std::strcmp(name, valueName) == 0)

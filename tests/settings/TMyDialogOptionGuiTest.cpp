@@ -41,7 +41,8 @@ struct ControlCase {
     Kind kind;
     const char* label;
     std::vector<const char*> choices;
-    int max;  // spin range 0..max
+    int max;      // spin range min..max
+    int min = 0;  // also the value of a new dialog's spin control
 };
 
 const std::vector<ControlCase>& Controls()
@@ -108,11 +109,11 @@ const std::vector<ControlCase>& Controls()
         {"ID_STATICTEXT_THREADINTERVAL", DO::ID_STATICTEXT_THREADINTERVAL, nullptr, "ID_PANEL_ADVANCED", Kind::Text,
          "Watch cycle [msec]", {}, 0},
         {"ID_SPINCTRL_THREADINTERVAL", DO::ID_SPINCTRL_THREADINTERVAL, [](DO& d) { return d.SpinCtrlThreadInterval; },
-         "ID_PANEL_ADVANCED", Kind::Spin, "", {}, 1000},
+         "ID_PANEL_ADVANCED", Kind::Spin, "", {}, 1000, 1},
         {"ID_STATICTEXT_IMAGECOUNTMAX", DO::ID_STATICTEXT_IMAGECOUNTMAX, nullptr, "ID_PANEL_ADVANCED", Kind::Text,
          "Images obtained in a cycle", {}, 0},
         {"ID_SPINCTRL_GOTIMAGECOUNTMAX", DO::ID_SPINCTRL_GOTIMAGECOUNTMAX,
-         [](DO& d) { return d.SpinCtrlGotImageCountMax; }, "ID_PANEL_ADVANCED", Kind::Spin, "", {}, 10},
+         [](DO& d) { return d.SpinCtrlGotImageCountMax; }, "ID_PANEL_ADVANCED", Kind::Spin, "", {}, 10, 1},
     };
     return cases;
 }
@@ -153,9 +154,9 @@ void ExpectControl(DO& dialog, const ControlCase& c)
     case Kind::Spin: {
         auto* spin = dynamic_cast<wxSpinCtrl*>(window);
         ASSERT_NE(spin, nullptr);
-        EXPECT_EQ(spin->GetMin(), 0);
+        EXPECT_EQ(spin->GetMin(), c.min);
         EXPECT_EQ(spin->GetMax(), c.max);
-        EXPECT_EQ(spin->GetValue(), 0);
+        EXPECT_EQ(spin->GetValue(), c.min);
         EXPECT_FALSE(spin->HasFlag(wxSP_ARROW_KEYS));
         EXPECT_GE(spin->GetSize().x, 75);
         EXPECT_LE(spin->GetBestSize().x, spin->GetSize().x);

@@ -392,7 +392,7 @@ TEST_F(OptionsDialogTest, StoredValuesOutOfRangeShowTheNearestChoice)
     EXPECT_EQ(location, 0);
     EXPECT_EQ(bmp, 0);
     EXPECT_EQ(undo, 100);
-    EXPECT_EQ(interval, 0);
+    EXPECT_EQ(interval, 1) << "the lowest watch cycle the dialog offers";
     EXPECT_EQ(GetOptionStore().FolderPaneLocation(), 7) << "cancel keeps even a value the dialog cannot show";
 }
 

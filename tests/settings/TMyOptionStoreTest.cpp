@@ -143,7 +143,7 @@ TEST_F(TMyOptionStoreTest, StoredNumbersOutsideTheDialogsRangeReadAsTheDefault)
         {s.ValJpegQuality, 0, 100, 90},         {s.ValBmpFormat, 0, 5, 0},
         {s.ValTiffFormat, 0, 2, 0},             {s.ValTiffCompression, 0, 2, 0},
         {s.ValPngFormat, 0, 3, 0},              {s.ValPngCompressionLevel, 0, 9, 9},
-        {s.ValThreadInterval, 0, 1000, 100},    {s.ValGotImageCountMax, 0, 10, 1},
+        {s.ValThreadInterval, 1, 1000, 100},    {s.ValGotImageCountMax, 1, 10, 1},
     };
     for (const Case& c : cases) {
         const std::vector<std::pair<long, long>> storedAndRead = {
