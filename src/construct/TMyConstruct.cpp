@@ -357,16 +357,23 @@ void TMyConstruct::Push()
 
 void TMyConstruct::Undo()
 {
-    --m_impl->current;
-    m_impl->Restore(m_impl->current);
+    StepHistory(false);
 }
 
 void TMyConstruct::Redo()
 {
-    ++m_impl->current;
-    if (m_impl->IsLast(m_impl->current))
+    StepHistory(true);
+}
+
+void TMyConstruct::StepHistory(bool forward)
+{
+    Impl& impl = *m_impl;
+    impl.current = forward ? impl.current + 1 : impl.current - 1;
+    // Only a redo can reach the last entry; a lowered undo maximum that had
+    // to wait for it applies there, before the entry is restored.
+    if (impl.IsLast(impl.current))
         TrimHistory();
-    m_impl->Restore(m_impl->current);
+    impl.Restore(impl.current);
 }
 
 bool TMyConstruct::CanUndo() const

@@ -80,6 +80,10 @@ public:
     void TrimHistory();
 
 private:
+    // Makes the entry after (`forward`) or before the current one current and
+    // restores it; Undo and Redo differ only in the direction.
+    void StepHistory(bool forward);
+
     struct Snapshot;
     class Impl;
     std::unique_ptr<Impl> m_impl;

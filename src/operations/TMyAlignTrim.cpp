@@ -8,11 +8,11 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
-#include <algorithm>
 #include <array>
 
 #include "app/NMyCommonUtility.h"
 #include "app/TMyAppStrings.h"
+#include "construct/TMyAlignTrimState.h"
 #include "operations/TMyDialogAlignTrim.h"
 #include "operations/TMyOperationDialogRun.h"
 
@@ -20,19 +20,20 @@ using NMyCommonUtility::CreateClosure;
 
 namespace {
 
-// One align check box. A mixed side shows the undetermined third state,
-// which only the program sets; a click makes the side determined.
+// One align check box, showing its side of the state. A mixed side shows
+// the undetermined third state, which only the program sets.
 class TMyCheckBoxManager {
 public:
-    void Setup(wxCheckBox* checkBox, TMySide side, TMyCheckBoxManager* opposite, std::function<void()> onChange,
-               std::function<void(TMyCheckBoxManager*)> onFocus)
+    void Setup(wxCheckBox* checkBox, TMySide side, TMyAlignTrimState* state, TMyCheckBoxManager* opposite,
+               std::function<void()> onChange, std::function<void(TMyCheckBoxManager*)> onFocus)
     {
         m_checkBox = checkBox;
         m_side = side;
+        m_state = state;
         m_opposite = opposite;
         m_onChange = std::move(onChange);
         m_onFocus = std::move(onFocus);
-        Load(false, false);
+        Show();
         m_checkBox->Bind(wxEVT_CHECKBOX, &TMyCheckBoxManager::OnClick, this);
         m_checkBox->Bind(wxEVT_SET_FOCUS, &TMyCheckBoxManager::OnSetFocus, this);
     }
@@ -43,30 +44,23 @@ public:
         m_checkBox->Unbind(wxEVT_SET_FOCUS, &TMyCheckBoxManager::OnSetFocus, this);
     }
 
-    void Load(bool determined, bool value)
+    void Show()
     {
-        m_determined = determined;
-        m_value = value;
+        const bool determined = m_state->GetAlign().first[m_side];
+        const bool value = m_state->GetAlign().second[m_side];
         m_checkBox->Set3StateValue(!determined ? wxCHK_UNDETERMINED : value ? wxCHK_CHECKED : wxCHK_UNCHECKED);
     }
 
     TMySide GetSide() const { return m_side; }
-    bool IsDetermined() const { return m_determined; }
-    bool GetValue() const { return m_value; }
 
 private:
-    // The toolkit reports a click on the undetermined state as checked; the
-    // side becomes determined as unchecked first, a second click checks it.
+    // Checking a side may have unchecked the opposite one.
     void OnClick(wxCommandEvent&)
     {
-        const bool checked = m_checkBox->Get3StateValue() == wxCHK_CHECKED;
-        if (m_determined && m_value == checked) {
+        if (!m_state->ClickAlign(m_side, m_checkBox->Get3StateValue() == wxCHK_CHECKED))
             return;
-        }
-        Load(true, m_determined && checked);
-        // An element cannot hug two opposite sides from this dialog.
-        if (m_value)
-            m_opposite->Load(true, false);
+        Show();
+        m_opposite->Show();
         m_onChange();
     }
 
@@ -78,25 +72,26 @@ private:
 
     wxCheckBox* m_checkBox = nullptr;
     TMySide m_side = SideNorth;
+    TMyAlignTrimState* m_state = nullptr;
     TMyCheckBoxManager* m_opposite = nullptr;
-    bool m_determined = false;
-    bool m_value = false;
     std::function<void()> m_onChange;
     std::function<void(TMyCheckBoxManager*)> m_onFocus;
 };
 
-// One trim spin control. A mixed side shows no readable number; giving it
-// the keyboard focus sets that side to 0 for every selected element.
+// One trim spin control, showing its side of the state. A mixed side shows
+// no readable number; giving it the keyboard focus sets that side to 0 for
+// every selected element.
 class TMySpinCtrlManager {
 public:
-    void Setup(wxSpinCtrl* spin, TMySide side, std::function<void()> onChange,
+    void Setup(wxSpinCtrl* spin, TMySide side, TMyAlignTrimState* state, std::function<void()> onChange,
                std::function<void(TMySpinCtrlManager*)> onFocus)
     {
         m_spin = spin;
         m_side = side;
+        m_state = state;
         m_onChange = std::move(onChange);
         m_onFocus = std::move(onFocus);
-        Load(false, 0);
+        Show();
         m_spin->Bind(wxEVT_SPINCTRL, &TMySpinCtrlManager::OnSpin, this);
         m_spin->Bind(wxEVT_SET_FOCUS, &TMySpinCtrlManager::OnSetFocus, this);
     }
@@ -107,13 +102,11 @@ public:
         m_spin->Unbind(wxEVT_SET_FOCUS, &TMySpinCtrlManager::OnSetFocus, this);
     }
 
-    // The control clamps the value to its range; the stored value is the one given.
-    void Load(bool determined, int value)
+    // The control clamps the trim to its range; the state keeps the one given.
+    void Show()
     {
-        m_determined = determined;
-        m_value = value;
-        m_spin->SetValue(value);
-        const wxColour colour = determined ? wxNullColour : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+        m_spin->SetValue(GetValue());
+        const wxColour colour = IsDetermined() ? wxNullColour : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
         m_spin->SetForegroundColour(colour);
         m_spin->SetBackgroundColour(colour);
         m_spin->Refresh();
@@ -123,41 +116,37 @@ public:
     void SetValueFromControl(int value)
     {
         m_spin->SetValue(value);
-        m_value = m_spin->GetValue();
+        m_state->SetTrimValue(m_side, m_spin->GetValue());
         m_onChange();
     }
 
     wxSpinCtrl* GetSpinCtrl() const { return m_spin; }
     TMySide GetSide() const { return m_side; }
-    bool IsDetermined() const { return m_determined; }
-    int GetValue() const { return m_value; }
+    bool IsDetermined() const { return m_state->GetTrim().first[m_side]; }
+    int GetValue() const { return m_state->GetTrim().second[m_side]; }
 
 private:
     void OnSetFocus(wxFocusEvent& event)
     {
-        if (m_determined) {
-            m_onFocus(this);
-        } else {
-            Load(true, 0);
+        if (m_state->FocusTrim(m_side)) {
+            Show();
             m_onFocus(this);
             m_onChange();
+        } else {
+            m_onFocus(this);
         }
         event.Skip();
     }
 
     void OnSpin(wxSpinEvent&)
     {
-        const int value = m_spin->GetValue();
-        if (value == m_value)
-            return;
-        m_value = value;
-        m_onChange();
+        if (m_state->SetTrimValue(m_side, m_spin->GetValue()))
+            m_onChange();
     }
 
     wxSpinCtrl* m_spin = nullptr;
     TMySide m_side = SideNorth;
-    bool m_determined = false;
-    int m_value = 0;
+    TMyAlignTrimState* m_state = nullptr;
     std::function<void()> m_onChange;
     std::function<void(TMySpinCtrlManager*)> m_onFocus;
 };
@@ -246,11 +235,11 @@ private:
 
     ChangeCallback m_onChange;
     TMyDialogAlignTrim m_dialog;
+    // The managers show this state and change it; it outlives them.
+    TMyAlignTrimState m_state;
     std::array<TMyCheckBoxManager, SideCount> m_checkBoxes;
     std::array<TMySpinCtrlManager, SideCount> m_spins;
     TMySliderManager m_slider;
-    int m_sizeLimitWidth = 0;
-    int m_sizeLimitHeight = 0;
     std::function<void(wxDialog*)> m_onDialog;
     TMyOperationDialogRun m_run;
 };
@@ -278,11 +267,11 @@ TMyAlignTrim::Impl::Impl(ChangeCallback onChange, std::function<void(bool)> onHi
                                       d.CheckBoxAlignWest};
     wxSpinCtrl* const spins[] = {d.SpinCtrlTrimNorth, d.SpinCtrlTrimEast, d.SpinCtrlTrimSouth, d.SpinCtrlTrimWest};
     for (size_t side = 0; side < SideCount; ++side) {
-        TMyCheckBoxManager* opposite = &m_checkBoxes[(side + 2) % SideCount];
-        m_checkBoxes[side].Setup(checkBoxes[side], TMySide(side), opposite, notify, onCheckBoxFocus);
+        TMyCheckBoxManager* opposite = &m_checkBoxes[TMyAlignTrimState::Opposite(TMySide(side))];
+        m_checkBoxes[side].Setup(checkBoxes[side], TMySide(side), &m_state, opposite, notify, onCheckBoxFocus);
     }
     for (size_t side = 0; side < SideCount; ++side)
-        m_spins[side].Setup(spins[side], TMySide(side), notify, onSpinFocus);
+        m_spins[side].Setup(spins[side], TMySide(side), &m_state, notify, onSpinFocus);
 
     d.BitmapButtonAlignTrimReset->Bind(wxEVT_BUTTON, &Impl::OnReset, this);
 }
@@ -302,25 +291,27 @@ TMyAlignTrim::Impl::~Impl()
 
 void TMyAlignTrim::Impl::SetSizeLimit(int width, int height)
 {
-    m_sizeLimitWidth = width;
-    m_sizeLimitHeight = height;
+    m_state.SetSizeLimit(wxSize(width, height));
 }
 
 void TMyAlignTrim::Impl::SetAlign(const TMyAlignPair& align)
 {
+    m_state.SetAlign(align);
     for (TMyCheckBoxManager& checkBox : m_checkBoxes)
-        checkBox.Load(align.first[checkBox.GetSide()], align.second[checkBox.GetSide()]);
+        checkBox.Show();
 }
 
+// The controls take the trims within the size limit alone first; the
+// opposite trims narrow the ranges once every control shows its trim.
 void TMyAlignTrim::Impl::SetTrim(const TMyTrimPair& trim)
 {
     for (TMySpinCtrlManager& spin : m_spins) {
-        const bool across = spin.GetSide() == SideEast || spin.GetSide() == SideWest;
         wxSpinCtrl* control = spin.GetSpinCtrl();
-        control->SetRange(control->GetMin(), (across ? m_sizeLimitWidth : m_sizeLimitHeight) - 1);
+        control->SetRange(control->GetMin(), m_state.TrimMaximum(spin.GetSide(), 0));
     }
+    m_state.SetTrim(trim);
     for (TMySpinCtrlManager& spin : m_spins)
-        spin.Load(trim.first[spin.GetSide()], trim.second[spin.GetSide()]);
+        spin.Show();
     UpdateTrimRanges();
 }
 
@@ -343,17 +334,7 @@ void TMyAlignTrim::Impl::SendFocusNotification()
 
 void TMyAlignTrim::Impl::NotifyChange()
 {
-    TMyAlignPair align;
-    TMyTrimPair trim;
-    for (const TMyCheckBoxManager& checkBox : m_checkBoxes) {
-        align.first[checkBox.GetSide()] = checkBox.IsDetermined();
-        align.second[checkBox.GetSide()] = checkBox.GetValue();
-    }
-    for (const TMySpinCtrlManager& spin : m_spins) {
-        trim.first[spin.GetSide()] = spin.IsDetermined();
-        trim.second[spin.GetSide()] = spin.GetValue();
-    }
-    m_onChange(align, trim);
+    m_onChange(m_state.GetAlign(), m_state.GetTrim());
     UpdateTrimRanges();
     m_slider.Follow();
 }
@@ -368,28 +349,25 @@ void TMyAlignTrim::Impl::AttachSliderToSpin(TMySpinCtrlManager* spin)
     m_slider.Attach(spin);
 }
 
-// A pair of opposite positive trims never removes the last pixel row or
-// column of the smallest selected picture; blank margins (negative trims)
-// do not widen the other side's range.
+// Each range follows the trim the opposite control shows (clamped to that
+// control's range). They are set north, east, south, west, each from the
+// values at that moment, since narrowing a range may clamp its control.
 void TMyAlignTrim::Impl::UpdateTrimRanges()
 {
-    const auto kept = [this](TMySide side) { return std::max(m_spins[side].GetSpinCtrl()->GetValue(), 0); };
-    const auto setMaximum = [this](TMySide side, int maximum) {
-        wxSpinCtrl* control = m_spins[side].GetSpinCtrl();
-        control->SetRange(control->GetMin(), maximum);
-    };
-    setMaximum(SideNorth, (m_sizeLimitHeight - 1) - kept(SideSouth));
-    setMaximum(SideEast, (m_sizeLimitWidth - 1) - kept(SideWest));
-    setMaximum(SideSouth, (m_sizeLimitHeight - 1) - kept(SideNorth));
-    setMaximum(SideWest, (m_sizeLimitWidth - 1) - kept(SideEast));
+    for (TMySpinCtrlManager& spin : m_spins) {
+        const int opposite = m_spins[TMyAlignTrimState::Opposite(spin.GetSide())].GetSpinCtrl()->GetValue();
+        wxSpinCtrl* control = spin.GetSpinCtrl();
+        control->SetRange(control->GetMin(), m_state.TrimMaximum(spin.GetSide(), opposite));
+    }
 }
 
 void TMyAlignTrim::Impl::OnReset(wxCommandEvent&)
 {
+    m_state.Reset();
     for (TMyCheckBoxManager& checkBox : m_checkBoxes)
-        checkBox.Load(true, false);
+        checkBox.Show();
     for (TMySpinCtrlManager& spin : m_spins)
-        spin.Load(true, 0);
+        spin.Show();
     m_dialog.Refresh();
     NotifyChange();
 }

@@ -4,13 +4,12 @@
 #include <wx/spinctrl.h>
 #include <wx/utils.h>
 
-#include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <optional>
 
 #include "app/TMyAppStrings.h"
 #include "app/TMyAppUtility.h"
+#include "construct/TMyAlignTrimValues.h"
 #include "construct/TMyConstruct.h"
 #include "construct/TMyConstructLayout.h"
 #include "image/TMyImageData.h"
@@ -48,14 +47,6 @@ wxRect DisplayRect(const TMyConstructLayout& layout, const TMyElementKey& key, c
 {
     const wxSize size(element.GetDisplayTrimmedWidth(), element.GetDisplayTrimmedHeight());
     return wxRect(TMyConstructLayout::PlaceInCell(layout.CellRect(key), size, element.GetAlign()), size);
-}
-
-// Per side: determined when every element has the same value there.
-template <class Value>
-void MarkDetermined(TMyAlignFlags& determined, const Value& first, const Value& other)
-{
-    for (size_t side = 0; side < SideCount; ++side)
-        determined[side] = determined[side] && first[side] == other[side];
 }
 
 } // namespace
@@ -136,38 +127,10 @@ TMyAlignTrimOp::Impl::~Impl()
 
 TMyAlignTrimValues TMyAlignTrimOp::Impl::GetValues() const
 {
-    TMyAlignTrimValues values{wxSize(0, 0), {}, {}};
-    if (m_saved.empty())
-        return values;
-    values.align.first = TMyAlignFlags(true, true, true, true);
-    values.trim.first = TMyAlignFlags(true, true, true, true);
-    const TMyImageData& first = m_construct.FindElement(m_saved.front().key);
-    int minWidth = INT_MAX;
-    int minHeight = INT_MAX;
-    TMyTrims minKept(INT_MAX, INT_MAX, INT_MAX, INT_MAX);
-    for (const SavedValues& saved : m_saved) {
-        const TMyImageData& element = m_construct.FindElement(saved.key);
-        const int width = element.GetWidth();
-        const int height = element.GetHeight();
-        const TMyTrims& trims = element.GetTrim();
-        minWidth = std::min(minWidth, width);
-        minHeight = std::min(minHeight, height);
-        const int kept[SideCount] = {height - trims.North(), width - trims.East(), height - trims.South(),
-                                     width - trims.West()};
-        for (size_t side = 0; side < SideCount; ++side)
-            minKept[side] = std::min(minKept[side], kept[side]);
-        MarkDetermined(values.align.first, first.GetAlign(), element.GetAlign());
-        MarkDetermined(values.trim.first, first.GetTrim(), trims);
-    }
-    values.sizeLimit = wxSize(minWidth, minHeight);
-    for (size_t side = 0; side < SideCount; ++side) {
-        values.align.second[side] = values.align.first[side] && first.GetAlign()[side];
-        // For a mixed side: what the most-trimmed element still keeps bounds
-        // the opposite side's range, so no element is cut to nothing.
-        const int limit = side == SideNorth || side == SideSouth ? minHeight : minWidth;
-        values.trim.second[side] = limit - minKept[side];
-    }
-    return values;
+    std::vector<TMyElementKey> keys;
+    for (const SavedValues& saved : m_saved)
+        keys.push_back(saved.key);
+    return CommonAlignTrimValues(m_construct, keys);
 }
 
 void TMyAlignTrimOp::Impl::Apply(const TMyAlignPair& align, const TMyTrimPair& trim)
@@ -178,12 +141,7 @@ void TMyAlignTrimOp::Impl::Apply(const TMyAlignPair& align, const TMyTrimPair& t
             continue;
         TMyAlignFlags flags = element.GetAlign();
         TMyTrims trims = element.GetTrim();
-        for (size_t side = 0; side < SideCount; ++side) {
-            if (align.first[side])
-                flags[side] = align.second[side];
-            if (trim.first[side])
-                trims[side] = trim.second[side];
-        }
+        PutDetermined(align, trim, flags, trims);
         m_apply(saved.key, flags, trims);
     }
 }
@@ -253,19 +211,12 @@ void TMyAlignTrimOp::Impl::Drag(TMyRectSide side, const wxPoint& pos)
         return;
     const wxPoint p = ToDisplay(*m_canvas, pos);
     RefreshDisplayRect(*m_canvas, m_copy->current);
+    if (side == RectSideNone)
+        return;
     TMyImageData& element = m_copy->element;
-    const wxRect& o = m_copy->start;
     const double scale = double(element.GetDisplayWidth()) / element.GetWidth();
-    double moved = 0;
-    switch (side) {
-    case RectSideNorth: moved = (p.y - o.y) / scale; break;
-    case RectSideEast: moved = ((o.x + o.width - 1) - p.x) / scale; break;
-    case RectSideSouth: moved = ((o.y + o.height - 1) - p.y) / scale; break;
-    case RectSideWest: moved = (p.x - o.x) / scale; break;
-    case RectSideNone: return;
-    }
     wxSpinCtrl* spin = SpinOf(side);
-    spin->SetValue(m_connection->GetStartValue() + int(moved));
+    spin->SetValue(DraggedTrim(SideIndex(side), m_copy->start, p, scale, m_connection->GetStartValue()));
     spin->SetSelection(-1, -1);
 
     TMyTrims trims = element.GetTrim();

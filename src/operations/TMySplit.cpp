@@ -8,6 +8,7 @@
 #include <wx/spinctrl.h>
 
 #include "app/NMyCommonUtility.h"
+#include "construct/NMySplitRange.h"
 #include "operations/TMyDialogSplit.h"
 #include "operations/TMyOperationDialogRun.h"
 
@@ -39,16 +40,14 @@ public:
     TMySplitCtrls(const TMySplitCtrls&) = delete;
     TMySplitCtrls& operator=(const TMySplitCtrls&) = delete;
 
-    // With a cell spanning -(size / 2) to size - size / 2 around its centre,
-    // every position of the range leaves a pixel on each side. A size below 2
-    // leaves no position: the direction is then off and cannot be turned on.
+    // A size below 2 leaves no position: the direction is then off and
+    // cannot be turned on.
     void SetRange(int size)
     {
-        const int minimum = 1 - size / 2;
-        const int maximum = size - size / 2 - 1;
-        m_possible = minimum <= maximum;
-        const int low = m_possible ? minimum : 0;
-        const int high = m_possible ? maximum : 0;
+        const NMySplitRange::Offsets offsets = NMySplitRange::OffsetsWithin(size);
+        m_possible = offsets.IsPossible();
+        const int low = m_possible ? offsets.minimum : 0;
+        const int high = m_possible ? offsets.maximum : 0;
         m_slider->SetRange(low, high);
         m_slider->SetValue(0);
         m_spin->SetRange(low, high);

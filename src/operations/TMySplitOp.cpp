@@ -6,12 +6,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "app/TMyAppStrings.h"
 #include "app/TMyAppUtility.h"
+#include "construct/NMySplitRange.h"
 #include "construct/TMyConstruct.h"
 #include "construct/TMyConstructLayout.h"
-#include "image/TMyImageData.h"
 #include "operations/TMyConnectSpinCtrl.h"
 #include "operations/TMyDialogSplit.h"
 #include "pane/TMyMouseEventsManager.h"
@@ -25,44 +26,6 @@ struct Segment {
     bool IsVertical() const { return from.x == to.x; }
     wxRect Bounds() const { return wxRect(from, to); }
 };
-
-// The distinct values of one key component over the selection, ascending.
-std::vector<std::uint64_t> DistinctLines(const std::set<TMyElementKey>& selection,
-                                         std::uint64_t TMyElementKey::*component)
-{
-    std::vector<std::uint64_t> lines;
-    for (const TMyElementKey& key : selection)
-        lines.push_back(key.*component);
-    std::sort(lines.begin(), lines.end());
-    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
-    return lines;
-}
-
-// The smallest output size among the lines; a line of size 0 counts as no
-// value yet. Then no element centred across the lines may lose all of its
-// pixels: the range shrinks to the smallest trimmed size of such an element.
-int SplitRange(const std::vector<std::uint64_t>& lines, const std::vector<int>& outputEdges,
-               const TMyConstruct& construct, std::uint64_t TMyElementKey::*component, TMySide before,
-               TMySide after, int (TMyImageData::*trimmedSize)() const)
-{
-    int range = 0;
-    for (std::uint64_t line : lines) {
-        if (line + 1 >= outputEdges.size())
-            continue;
-        const int size = outputEdges[line + 1] - outputEdges[line];
-        if (range == 0 || range > size)
-            range = size;
-    }
-    if (range == 0)
-        return 0;
-    for (const auto& [key, element] : construct.GetElements()) {
-        const TMyAlignFlags& align = element.GetAlign();
-        if (!std::binary_search(lines.begin(), lines.end(), key.*component) || align[before] || align[after])
-            continue;
-        range = std::min(range, (element.*trimmedSize)());
-    }
-    return range;
-}
 
 } // namespace
 
@@ -126,8 +89,8 @@ TMySplitOp::Impl::Impl(const TMyOperationContext& context, TMyDialogSplit* dialo
       m_selection(context.selection),
       m_dialog(dialog),
       m_apply(context.applySplit),
-      m_columns(DistinctLines(m_selection, &TMyElementKey::first)),
-      m_rows(DistinctLines(m_selection, &TMyElementKey::second))
+      m_columns(NMySplitRange::SelectedColumns(m_selection)),
+      m_rows(NMySplitRange::SelectedRows(m_selection))
 {
     // Bound after the manager's handlers, so they see each event first.
     Bind(wxEVT_MOTION, &Impl::OnMotion, this);
@@ -146,10 +109,7 @@ TMySplitOp::Impl::~Impl()
 
 wxSize TMySplitOp::Impl::GetSplitRange() const
 {
-    return wxSize(SplitRange(m_columns, m_layout.GetOutputColumnEdges(), m_construct, &TMyElementKey::first,
-                             SideWest, SideEast, &TMyImageData::GetTrimmedWidth),
-                  SplitRange(m_rows, m_layout.GetOutputRowEdges(), m_construct, &TMyElementKey::second,
-                             SideNorth, SideSouth, &TMyImageData::GetTrimmedHeight));
+    return NMySplitRange::Range(m_construct, m_layout, m_columns, m_rows);
 }
 
 void TMySplitOp::Impl::SetPositions(bool verticalOn, bool horizontalOn, int verticalPosition,
@@ -201,7 +161,8 @@ void TMySplitOp::Impl::FollowLines()
     const Segment& line = m_lines[size_t(m_hitLine)];
     const int current = m_hitVertical ? m_verticalPosition : m_horizontalPosition;
     const int coordinate = m_hitVertical ? line.from.x : line.from.y;
-    m_pressCoordinate = coordinate - int(current * m_zoom) + int(m_connection->GetStartValue() * m_zoom);
+    m_pressCoordinate = coordinate - NMySplitRange::DisplayOffset(current, m_zoom)
+                        + NMySplitRange::DisplayOffset(m_connection->GetStartValue(), m_zoom);
 }
 
 void TMySplitOp::Impl::ComputeGrid()
@@ -220,23 +181,21 @@ void TMySplitOp::Impl::ComputeLines()
     const wxSize canvas = m_layout.CanvasSize();
     m_lines.clear();
     if (m_verticalOn) {
-        const std::vector<int>& edges = m_layout.GetDisplayColumnEdges();
         for (std::uint64_t column : m_columns) {
-            if (column + 1 >= edges.size())
-                continue;
-            const int x = (edges[column] + edges[column + 1]) / 2 + int(m_verticalPosition * m_zoom);
-            m_lines.push_back({wxPoint(x, strings.EmptyCellHeight),
-                               wxPoint(x, canvas.y - strings.EmptyCellHeight + 1)});
+            const std::optional<int> x =
+                NMySplitRange::LineCoordinate(m_layout.GetDisplayColumnEdges(), column, m_verticalPosition, m_zoom);
+            if (x)
+                m_lines.push_back({wxPoint(*x, strings.EmptyCellHeight),
+                                   wxPoint(*x, canvas.y - strings.EmptyCellHeight + 1)});
         }
     }
     if (m_horizontalOn) {
-        const std::vector<int>& edges = m_layout.GetDisplayRowEdges();
         for (std::uint64_t row : m_rows) {
-            if (row + 1 >= edges.size())
-                continue;
-            const int y = (edges[row] + edges[row + 1]) / 2 + int(m_horizontalPosition * m_zoom);
-            m_lines.push_back({wxPoint(strings.EmptyCellWidth, y),
-                               wxPoint(canvas.x - strings.EmptyCellWidth + 1, y)});
+            const std::optional<int> y =
+                NMySplitRange::LineCoordinate(m_layout.GetDisplayRowEdges(), row, m_horizontalPosition, m_zoom);
+            if (y)
+                m_lines.push_back({wxPoint(strings.EmptyCellWidth, *y),
+                                   wxPoint(canvas.x - strings.EmptyCellWidth + 1, *y)});
         }
     }
 }
@@ -275,7 +234,8 @@ void TMySplitOp::Impl::Drag(int, const wxPoint& pos)
     const wxPoint p = ToDisplay(*m_canvas, pos);
     const int coordinate = m_hitVertical ? p.x : p.y;
     wxSpinCtrl* spin = SpinOf(m_hitVertical);
-    spin->SetValue(int((coordinate - m_pressCoordinate) / m_zoom + m_connection->GetStartValue()));
+    const int start = m_connection->GetStartValue();
+    spin->SetValue(NMySplitRange::DraggedOffset(coordinate, m_pressCoordinate, m_zoom, start));
     spin->SetSelection(-1, -1);
     ReportSpinValue(spin);
 }

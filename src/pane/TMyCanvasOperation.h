@@ -6,29 +6,16 @@
 #include <functional>
 #include <memory>
 #include <set>
-#include <utility>
 #include <vector>
 
 #include "image/TMyAlignTrimValue.h"
+#include "construct/TMyAlignTrimValues.h"
 #include "construct/TMyElementKey.h"
 #include "pane/TMyDrawObjBase.h"
 
 class TMyConstruct;
 class TMyConstructLayout;
 class wxDialog;
-
-// Per side: first = the value is the same for every selected element
-// (determined), second = that value (false or 0 where it is mixed).
-using TMyAlignPair = std::pair<TMyAlignFlags, TMyAlignFlags>;
-using TMyTrimPair = std::pair<TMyAlignFlags, TMyTrims>;
-
-// What the align/trim dialog starts from: the smallest full width and height
-// among the selected elements, and their align flags and trims.
-struct TMyAlignTrimValues {
-    wxSize sizeLimit;
-    TMyAlignPair align;
-    TMyTrimPair trim;
-};
 
 // The canvas operation that runs while the align/trim dialog is open; the
 // pane forwards the dialog's values to it.

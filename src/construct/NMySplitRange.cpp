@@ -1,0 +1,102 @@
+#include "construct/NMySplitRange.h"
+
+#include <algorithm>
+
+#include "construct/TMyConstruct.h"
+#include "construct/TMyConstructLayout.h"
+#include "image/TMyImageData.h"
+
+namespace {
+
+using KeyIndex = std::uint64_t TMyElementKey::*;
+
+// One direction of a split: the key index of its lines, the two sides an
+// element may hug across the cut, and an element's trimmed extent across it.
+struct SplitAxis {
+    KeyIndex index;
+    TMySide before;
+    TMySide after;
+    int (TMyImageData::*trimmedSize)() const;
+};
+
+const SplitAxis ColumnAxis{&TMyElementKey::first, SideWest, SideEast, &TMyImageData::GetTrimmedWidth};
+const SplitAxis RowAxis{&TMyElementKey::second, SideNorth, SideSouth, &TMyImageData::GetTrimmedHeight};
+
+std::vector<std::uint64_t> DistinctLines(const std::set<TMyElementKey>& selection, KeyIndex index)
+{
+    std::vector<std::uint64_t> lines;
+    for (const TMyElementKey& key : selection)
+        lines.push_back(key.*index);
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    return lines;
+}
+
+int AxisRange(const TMyConstruct& construct, const std::vector<int>& outputEdges,
+              const std::vector<std::uint64_t>& lines, const SplitAxis& axis)
+{
+    int range = 0;
+    for (std::uint64_t line : lines) {
+        if (line + 1 >= outputEdges.size())
+            continue;
+        const int size = outputEdges[line + 1] - outputEdges[line];
+        if (range == 0 || range > size)
+            range = size;
+    }
+    if (range == 0)
+        return 0;
+    for (const auto& [key, element] : construct.GetElements()) {
+        const TMyAlignFlags& align = element.GetAlign();
+        if (!std::binary_search(lines.begin(), lines.end(), key.*axis.index) || align[axis.before]
+            || align[axis.after])
+            continue;
+        range = std::min(range, (element.*axis.trimmedSize)());
+    }
+    return range;
+}
+
+} // namespace
+
+namespace NMySplitRange {
+
+std::vector<std::uint64_t> SelectedColumns(const std::set<TMyElementKey>& selection)
+{
+    return DistinctLines(selection, ColumnAxis.index);
+}
+
+std::vector<std::uint64_t> SelectedRows(const std::set<TMyElementKey>& selection)
+{
+    return DistinctLines(selection, RowAxis.index);
+}
+
+wxSize Range(const TMyConstruct& construct, const TMyConstructLayout& layout,
+             const std::vector<std::uint64_t>& columns, const std::vector<std::uint64_t>& rows)
+{
+    return wxSize(AxisRange(construct, layout.GetOutputColumnEdges(), columns, ColumnAxis),
+                  AxisRange(construct, layout.GetOutputRowEdges(), rows, RowAxis));
+}
+
+Offsets OffsetsWithin(int range)
+{
+    return Offsets{1 - range / 2, range - range / 2 - 1};
+}
+
+int DisplayOffset(int offset, double zoom)
+{
+    return int(offset * zoom);
+}
+
+std::optional<int> LineCoordinate(const std::vector<int>& displayEdges, std::uint64_t line, int offset,
+                                  double zoom)
+{
+    if (line + 1 >= displayEdges.size())
+        return std::nullopt;
+    return (displayEdges[line] + displayEdges[line + 1]) / 2 + DisplayOffset(offset, zoom);
+}
+
+int DraggedOffset(int coordinate, int pressCoordinate, double zoom, int startOffset)
+{
+    return int((coordinate - pressCoordinate) / zoom + startOffset);
+}
+
+} // namespace NMySplitRange
