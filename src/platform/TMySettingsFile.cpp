@@ -163,6 +163,48 @@ void TellDroppedLines(const wxString& path, const Bytes& raw, const std::vector<
         NumberRanges(dropped), path, path + ".bad");
 }
 
+// The lines of `text`, each with its line end.
+std::vector<std::string_view> LinesOf(const Bytes& text)
+{
+    std::vector<std::string_view> lines;
+    for (auto start = text.begin(); start != text.end();) {
+        const auto end = std::find(start, text.end(), '\n');
+        const auto next = end == text.end() ? end : end + 1;
+        lines.emplace_back(&*start, next - start);
+        start = next;
+    }
+    return lines;
+}
+
+bool IsGroupLine(std::string_view line)
+{
+    return IsGroupLine(line.data(), line.size());
+}
+
+// Whether anything but blank lines (an entry, or a comment of the user's)
+// stands under the group header `lines[header]`.
+bool GroupHasContent(const std::vector<std::string_view>& lines, size_t header)
+{
+    for (size_t i = header + 1; i < lines.size() && !IsGroupLine(lines[i]); ++i)
+        if (lines[i].find_first_not_of(" \t\r\n") != std::string_view::npos)
+            return true;
+    return false;
+}
+
+// wxFileConfig writes a header for every group above one with entries
+// ("[Software]", "[Software/Quellvane]", ...); such a header says nothing
+// and is left out. Reading the file back makes the same groups.
+Bytes WithoutEmptyGroups(const Bytes& text)
+{
+    const std::vector<std::string_view> lines = LinesOf(text);
+    Bytes kept;
+    kept.reserve(text.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (!IsGroupLine(lines[i]) || GroupHasContent(lines, i))
+            kept.insert(kept.end(), lines[i].begin(), lines[i].end());
+    return kept;
+}
+
 bool ReplaceWith(const wxString& target, const Bytes& bytes, wxString& error)
 {
     return NMyFileReplace::Replace(
@@ -271,8 +313,9 @@ bool TMySettingsFile::Save(wxString& error)
         error = wxString::Format(_("Cannot convert the settings for \"%s\"."), m_impl->path);
         return false;
     }
-    Bytes content(stream.GetLength());
-    stream.CopyTo(content.data(), content.size());
+    Bytes written(stream.GetLength());
+    stream.CopyTo(written.data(), written.size());
+    const Bytes content = WithoutEmptyGroups(written);
 
     if (!EnsureDirectory(wxFileName(m_impl->path).GetPath(), error))
         return false;

@@ -18,6 +18,7 @@
 #include "app/TMyAppStrings.h"
 #include "operations/TMyDialogControls.h"
 #include "operations/TMyDialogImplBase.h"
+#include "platform/TMyNotebook.h"
 #include "settings/TMyOptionStore.h"
 #include "settings/TMyRegValues.h"
 
@@ -196,7 +197,7 @@ TMyDialogOption::~TMyDialogOption()
 void TMyDialogOption::CreateLayout()
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
-    Notebook = new wxNotebook(this, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize, 0, "ID_NOTEBOOK");
+    Notebook = new TMyNotebook(this, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize, 0, "ID_NOTEBOOK");
     CreateAppearancePage(Notebook);
     CreateColorPage(Notebook);
     CreateSystemPage(Notebook);
@@ -280,7 +281,7 @@ void TMyDialogOption::CreateOutputPage(wxNotebook* book)
 {
     wxPanel* page = CreatePage(book, ID_PANEL_OUTPUT, "ID_PANEL_OUTPUT");
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    NotebookOutput = new wxNotebook(page, ID_NOTEBOOK_OUTPUT, wxDefaultPosition, wxDefaultSize, 0,
+    NotebookOutput = new TMyNotebook(page, ID_NOTEBOOK_OUTPUT, wxDefaultPosition, wxDefaultSize, 0,
                                     "ID_NOTEBOOK_OUTPUT");
     CreateJpegPage(NotebookOutput);
     CreateBmpPage(NotebookOutput);

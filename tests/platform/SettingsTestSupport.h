@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,29 @@ inline void WriteFileBytes(const wxString& path, const std::string& bytes)
     wxFileName::Mkdir(wxFileName(path).GetPath(), 0700, wxPATH_MKDIR_FULL);
     std::ofstream out(path.fn_str(), std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+// The group headers of a settings file's text that have no entry under them.
+inline std::vector<std::string> EmptyGroups(const std::string& text)
+{
+    std::vector<std::string> empty;
+    std::istringstream lines(text);
+    std::string header;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == ';' || line[first] == '#')
+            continue;
+        if (line[first] == '[') {
+            if (!header.empty())
+                empty.push_back(header);
+            header = line;
+        } else {
+            header.clear();
+        }
+    }
+    if (!header.empty())
+        empty.push_back(header);
+    return empty;
 }
 
 // The names in a directory in sorted order, hidden ones included, so that a

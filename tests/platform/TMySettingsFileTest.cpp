@@ -88,6 +88,64 @@ TEST_F(TMySettingsFileTest, GoodFileIsReadWhole)
     EXPECT_EQ(values.quality, 55);
 }
 
+// Keys are written as the program writes them at exit; the groups above the
+// keys ("[Software]", ...) would stand with nothing in them. An older file
+// that has such groups, or a comment in one, is read all the same.
+TEST_F(TMySettingsFileTest, WrittenFileHoldsOnlyGroupsWithEntries)
+{
+    const std::string oldHeaders = "[Software]\n[Software/Quellvane]\n[Software/Quellvane/Mosaicor]\n";
+    struct Case { const char* what; std::string before; wxString source; };
+    const std::vector<Case> cases = {
+        {"first start", "", "default"},
+        {"good file", GoodFile(), "/home/user/Pictures/"},
+        {"older file with empty groups", oldHeaders + GoodFile(), "/home/user/Pictures/"},
+        {"empty groups between and after keys",
+         "[Software]\n\n[Software/Quellvane/Mosaicor/FormMain]\nDirNameSource=sz:/p/\n[Software/Quellvane]\n"
+         "[Software/Quellvane/Mosaicor/Option]\nJpegQuality=dword:00000037\n[Software/Quellvane/Mosaicor]\n",
+         "/p/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (wxFileName::FileExists(File()))
+            wxRemoveFile(File());
+        if (!c.before.empty())
+            WriteFileBytes(File(), c.before);
+        EXPECT_EQ(ReadValues().source, c.source);
+
+        ASSERT_TRUE(WriteSash({120, 340}));
+        TMyRegKey option(TMyRegKey::HKCU, Option);
+        option.Create();
+        option.SetValue("PngCompressionLevel", 4L);
+        ASSERT_TRUE(option.Close());
+        TMyRegKey dialog(TMyRegKey::HKCU, "Software\\Quellvane\\Mosaicor\\DialogOption");
+        dialog.Create();
+        dialog.SetValue("NotebookSelection", 2L);
+        ASSERT_TRUE(dialog.Close());
+
+        const std::string written = ReadFileBytes(File());
+        EXPECT_EQ(EmptyGroups(written), std::vector<std::string>()) << written;
+        const FrameValues values = ReadValues();
+        EXPECT_EQ(values.sash, std::make_pair(120, 340));
+        EXPECT_EQ(values.source, c.source);
+        EXPECT_EQ(values.pngLevel, 4);
+        EXPECT_EQ(values.quality, c.before.empty() ? 90 : 55);
+        dialog.Create();
+        long page = 0;
+        EXPECT_TRUE(dialog.QueryValue("NotebookSelection", page));
+        EXPECT_EQ(page, 2);
+    }
+}
+
+// A comment is the user's: its group keeps its header.
+TEST_F(TMySettingsFileTest, GroupWithOnlyACommentKeepsItsHeader)
+{
+    WriteFileBytes(File(), "[Software]\n; written by hand\n" + GoodFile());
+    ASSERT_TRUE(WriteSash({120, 340}));
+    const std::string written = ReadFileBytes(File());
+    EXPECT_NE(written.find("[Software]\n; written by hand\n"), std::string::npos) << written;
+    EXPECT_EQ(ReadValues().quality, 55);
+}
+
 // Damaged files: whatever can still be understood is used, the rest takes
 // defaults; the next write produces a good file and keeps the damaged one
 // beside it.

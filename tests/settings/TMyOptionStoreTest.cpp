@@ -202,6 +202,40 @@ TEST_F(TMyOptionStoreTest, OptionsAreWrittenWhenTheStoreGoes)
     EXPECT_EQ(next.BackgroundColor(), wxColour(255, 0, 0));
 }
 
+// The groups above the keys ("[Software]", "[Software/Quellvane]", ...) would
+// stand empty; an older file that has them is read all the same.
+TEST_F(TMyOptionStoreTest, WrittenFileHoldsOnlyGroupsWithEntries)
+{
+    struct Case { const char* what; std::string before; long threadInterval; };
+    const std::vector<Case> cases = {
+        {"first start", "", 100},
+        {"older file with empty groups",
+         "[Software]\n[Software/Quellvane]\n[Software/Quellvane/Mosaicor]\n"
+         "[Software/Quellvane/Mosaicor/Option]\nThreadInterval=dword:000000fa\nJpegQuality=dword:00000050\n",
+         250},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (wxFileName::FileExists(m_home.SettingsFile()))
+            wxRemoveFile(m_home.SettingsFile());
+        if (!c.before.empty())
+            WriteFileBytes(m_home.SettingsFile(), c.before);
+        {
+            TMyOptionStore store;
+            EXPECT_EQ(store.ThreadInterval(), c.threadInterval);
+            ASSERT_TRUE(store.SetOption(s.ValJpegQuality, 55L));
+            ASSERT_TRUE(store.SetOption(s.ValBackgroundColor, wxColour(255, 0, 0)));
+        }
+        const std::string written = ReadFileBytes(m_home.SettingsFile());
+        EXPECT_EQ(EmptyGroups(written), std::vector<std::string>()) << written;
+        TMyOptionStore next;
+        EXPECT_EQ(next.JpegQuality(), 55);
+        EXPECT_EQ(next.BackgroundColor(), wxColour(255, 0, 0));
+        EXPECT_EQ(next.ThreadInterval(), c.threadInterval);
+        EXPECT_EQ(next.PngCompressionLevel(), 9);
+    }
+}
+
 TEST_F(TMyOptionStoreTest, SetOptionMarksOnlyRealChanges)
 {
     TMyOptionStore store;

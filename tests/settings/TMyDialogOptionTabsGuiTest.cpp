@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+#include <wx/notebook.h>
+#include <wx/translation.h>
+#include <wx/utils.h>
+
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "operations/DialogTestFixture.h"
+#include "settings/TMyDialogOption.h"
+
+// Every tab of the options dialog shows at once, in English and in German
+// (whose labels are longer): GTK's notebook scrolls a tab row that is wider
+// than its page, and a tab scrolled away cannot be clicked.
+namespace {
+
+using DO = TMyDialogOption;
+
+// The "Mosaicor" catalog of `language` for the texts of the windows created
+// while it lives. The test program starts without a locale, so afterwards
+// every text is its English source again.
+class CatalogScope {
+public:
+    explicit CatalogScope(const wxString& language)
+    {
+        if (language.empty())
+            return;
+        wxFileTranslationsLoader::AddCatalogLookupPathPrefix(MOSAICOR_LOCALE_DIR);
+        auto* translations = new wxTranslations;
+        translations->SetLanguage(language);
+        translations->AddCatalog("Mosaicor");
+        wxTranslations::Set(translations);
+    }
+    ~CatalogScope() { wxTranslations::Set(nullptr); }
+};
+
+// The area of each tab in the notebook's client coordinates, found the way a
+// click finds its tab: the notebook's hit test, over the tab row and well
+// beyond the notebook on every side. A tab that is not laid out in the row
+// (scrolled away) is found nowhere, or outside the notebook.
+std::map<int, wxRect> TabAreas(wxNotebook* book)
+{
+    const wxSize size = book->GetClientSize();
+    std::map<int, wxRect> areas;
+    for (int y = -40; y < 80; y += 2) {
+        for (int x = -size.x; x < 2 * size.x; x += 2) {
+            const int page = book->HitTest(wxPoint(x, y));
+            if (page == wxNOT_FOUND)
+                continue;
+            const wxRect point(x, y, 1, 1);
+            areas[page] = areas.count(page) ? areas[page].Union(point) : point;
+        }
+    }
+    return areas;
+}
+
+void ExpectEveryTabShows(wxNotebook* book)
+{
+    SCOPED_TRACE(book->GetName());
+    const wxRect client(book->GetClientSize());
+    const std::map<int, wxRect> areas = TabAreas(book);
+    for (size_t i = 0; i < book->GetPageCount(); ++i) {
+        SCOPED_TRACE(book->GetPageText(i));
+        const auto area = areas.find(static_cast<int>(i));
+        ASSERT_NE(area, areas.end()) << "the tab is nowhere";
+        EXPECT_TRUE(client.Contains(area->second))
+            << "tab at " << area->second.x << "," << area->second.y << " " << area->second.width << "x"
+            << area->second.height << ", notebook " << client.width << "x" << client.height;
+    }
+    // The notebook itself lies within the dialog.
+    wxWindow* dialog = wxGetTopLevelParent(book);
+    const wxRect inDialog(dialog->ScreenToClient(book->GetScreenPosition()), book->GetSize());
+    EXPECT_TRUE(wxRect(dialog->GetClientSize()).Contains(inDialog));
+}
+
+// The dialog as the screen shows it, kept in the build directory for review.
+void KeepScreenshot(wxWindow* dialog, const wxString& name)
+{
+    const wxRect rect = dialog->GetScreenRect();
+    const wxString file = wxFileName(MOSAICOR_SCREENSHOT_DIR, name + ".png").GetFullPath();
+    const wxString command = wxString::Format("import -window root -crop %dx%d+%d+%d +repage png:%s", rect.width,
+                                              rect.height, rect.x, rect.y, file);
+    EXPECT_EQ(wxExecute(command, wxEXEC_SYNC), 0) << command;
+}
+
+struct LanguageCase {
+    const char* language;  // empty: the English source texts
+    const char* name;
+    const char* advancedTab;
+};
+
+void PrintTo(const LanguageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const LanguageCase kLanguages[] = {
+    {"", "en", "Advanced"},
+    {"de", "de", "Erweitert"},
+};
+
+class DialogOptionTabsTest : public DialogTest, public ::testing::WithParamInterface<LanguageCase> {};
+
+} // namespace
+
+TEST_P(DialogOptionTabsTest, EveryTabShowsOnEveryPage)
+{
+    const LanguageCase& c = GetParam();
+    CatalogScope catalog(c.language);
+    DO dialog(MainFrame());
+    ASSERT_EQ(dialog.Notebook->GetPageText(4), c.advancedTab);
+    dialog.Show();
+    Settle();
+    for (size_t page = 0; page < dialog.Notebook->GetPageCount(); ++page) {
+        SCOPED_TRACE(dialog.Notebook->GetPageText(page));
+        dialog.Notebook->SetSelection(page);
+        Settle();
+        ExpectEveryTabShows(dialog.Notebook);
+        if (dialog.Notebook->GetPage(page)->IsDescendant(dialog.NotebookOutput))
+            ExpectEveryTabShows(dialog.NotebookOutput);
+        KeepScreenshot(&dialog, wxString::Format("options_%s_%zu", c.name, page));
+    }
+}
+
+// However the user narrows the dialog, it keeps its tab row whole.
+TEST_P(DialogOptionTabsTest, NarrowingTheDialogKeepsEveryTab)
+{
+    CatalogScope catalog(GetParam().language);
+    DO dialog(MainFrame());
+    dialog.Show();
+    dialog.Notebook->SetSelection(dialog.Notebook->GetPageCount() - 1);
+    Settle();
+    dialog.SetSize(wxSize(50, dialog.GetSize().y));
+    Settle();
+    ExpectEveryTabShows(dialog.Notebook);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DialogOptionTabsTest, ::testing::ValuesIn(kLanguages),
+                         [](const ::testing::TestParamInfo<LanguageCase>& info) {
+                             return std::string(info.param.name);
+                         });
