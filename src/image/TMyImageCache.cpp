@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/TMyAppStrings.h"
+#include "image/NMyBoxAverage.h"
 #include "image/TMyDecoderScreen.h"
 #include "platform/TMyRegularFile.h"
 
@@ -88,6 +89,14 @@ wxSize TMyImageCache::ScaledSize(const wxSize& size, double factor)
     return wxSize(ScaledLength(size.GetWidth(), factor), ScaledLength(size.GetHeight(), factor));
 }
 
+wxImage TMyImageCache::ScaleTo(const wxImage& image, const wxSize& size)
+{
+    const wxImageResizeQuality quality = GetAppStrings().ScaleQuality;
+    if (quality == wxIMAGE_QUALITY_BOX_AVERAGE && !NMyBoxAverage::FitsToolkit(image.GetSize(), size))
+        return NMyBoxAverage::Scale(image, size);
+    return image.Scale(size.GetWidth(), size.GetHeight(), quality);
+}
+
 wxImage TMyImageCache::Impl::Load(const wxString& path)
 {
     // Only a regular file is a picture; a pipe, a device or a directory is
@@ -117,8 +126,7 @@ wxImage TMyImageCache::Impl::Scale(const wxImage& image, double factor)
 {
     if (!image.IsOk())
         return image;
-    const wxSize size = ScaledSize(image.GetSize(), factor);
-    return image.Scale(size.GetWidth(), size.GetHeight(), GetAppStrings().ScaleQuality);
+    return ScaleTo(image, ScaledSize(image.GetSize(), factor));
 }
 
 wxImage TMyImageCache::Impl::Orient(const wxImage& image, int orientation, int rotation)

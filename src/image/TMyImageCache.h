@@ -45,6 +45,9 @@ public:
     // never below one pixel for a non-empty side, so that a small picture at
     // a small zoom stays visible.
     static wxSize ScaledSize(const wxSize& size, double factor);
+    // `image` scaled to `size` (both sides positive) with the program's scale
+    // quality, also where a side is too long for the toolkit's box averaging.
+    static wxImage ScaleTo(const wxImage& image, const wxSize& size);
 };
 
 // Computes every result anew and holds nothing.

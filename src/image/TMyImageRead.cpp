@@ -218,7 +218,7 @@ wxImage TMyImageRead::GetThumbnail(int rotation, const wxSize& target) const
     // A sliver of a picture still gets a one-pixel-wide thumbnail.
     const wxSize upright(std::max(target.x, 1), std::max(target.y, 1));
     const wxSize size = IsTransposing(m_impl->orientation) ? wxSize(upright.y, upright.x) : upright;
-    const wxImage scaled = m_impl->decoded.Scale(size.x, size.y, GetAppStrings().ScaleQuality);
+    const wxImage scaled = TMyImageCache::ScaleTo(m_impl->decoded, size);
     return TMyImageCache::Reading().Orient(scaled, m_impl->orientation, rotation);
 }
 

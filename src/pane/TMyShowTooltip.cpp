@@ -31,7 +31,11 @@ void TMyShowTooltip::ProvideText(const wxPoint& pos, wxRect& rect, wxString& tex
     if (!element)
         return;
     const wxSize size(element.GetDisplayTrimmedWidth(), element.GetDisplayTrimmedHeight());
-    const wxRect image(TMyConstructLayout::PlaceInCell(m_layout.CellRect(*cell), size, element.GetAlign()), size);
+    const wxPoint placed = TMyConstructLayout::PlaceInCell(m_layout.CellRect(*cell), size, element.GetAlign());
+    // The points over the image in the terms the layout hit-tests cells in:
+    // right of the left edge up to the right edge, and likewise downwards. In
+    // drawing terms a one-pixel image would share no point with its cell.
+    const wxRect image(placed + wxPoint(1, 1), size);
     if (!image.Contains(point))
         return;
     rect = ToClient(*m_canvas, image);

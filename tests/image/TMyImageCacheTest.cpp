@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "ImageTestSupport.h"
 #include "image/TMyImageCache.h"
@@ -132,6 +134,35 @@ TEST_F(ImageCacheTest, UnusableImagesPassThrough)
     EXPECT_FALSE(m_cache.Scale(wxImage(), 0.5).IsOk());
     EXPECT_FALSE(m_cache.Orient(wxImage(), 3, 1).IsOk());
     EXPECT_FALSE(m_cache.Rotate(wxImage(), true).IsOk());
+}
+
+struct TMySliverCase {
+    wxSize size;
+    double factor;
+    wxSize scaled;
+};
+
+// A side whose product truncates to 0 keeps one pixel; a long side is
+// averaged from its own pixels even where source length x scaled length
+// leaves the int range (1 x 300000 at 10 % crashed in the toolkit's box
+// averaging). Each case scales a whole number of stripes into one pixel.
+TEST(ImageScale, EverySideKeepsAPixelAndLongSidesAverageTheirOwnPixels)
+{
+    const std::vector<TMySliverCase> cases{
+        {{1, 300000}, 0.1, {1, 30000}},   {{300000, 1}, 0.1, {30000, 1}},
+        {{3, 200000}, 0.1, {1, 20000}},   {{200000, 3}, 0.1, {20000, 1}},
+        {{2, 70000}, 0.5, {1, 35000}},    {{1, 60000}, 0.02, {1, 1200}},
+        {{9, 9}, 0.1, {1, 1}},            {{49, 1}, 0.02, {1, 1}},
+        {{1, 1}, 0.02, {1, 1}},
+    };
+    TMyImageCache::Impl plain;
+    for (const TMySliverCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.x << " x " << c.size.y << " at " << c.factor);
+        EXPECT_EQ(TMyImageCache::ScaledSize(c.size, c.factor), c.scaled);
+        const int stripe = std::max(c.size.x, c.size.y) / std::max(c.scaled.x, c.scaled.y);
+        const wxImage scaled = plain.Scale(StripedPicture(c.size, stripe), c.factor);
+        EXPECT_EQ(PixelDifference(scaled, StripedPicture(c.scaled, 1)), "");
+    }
 }
 
 // Within a scope a file read by several readers is decoded once and scaled

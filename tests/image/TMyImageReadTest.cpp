@@ -320,6 +320,20 @@ TEST_F(ImageReadTest, ScaledAndThumbnailPicturesAreUprightAndSized)
     EXPECT_EQ(read.GetScaledOriented(0, 0.01).GetSize(), wxSize(1, 1));
 }
 
+// A picture one pixel thin and 300000 long gets a thumbnail of one pixel by
+// the target's length, each pixel averaged from its own stripe.
+TEST_F(ImageReadTest, ASliverGetsAThumbnailOfItsOwnPixels)
+{
+    for (const wxSize& size : {wxSize(1, 300000), wxSize(300000, 1)}) {
+        SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
+        const TMyImageRead read(Write("sliver.png", Encode(StripedPicture(size, 2500), wxBITMAP_TYPE_PNG)), true);
+        ASSERT_TRUE(read.IsOk());
+        const wxSize target = size.x == 1 ? wxSize(0, 120) : wxSize(120, 0);
+        const wxSize thumbnail = size.x == 1 ? wxSize(1, 120) : wxSize(120, 1);
+        EXPECT_EQ(PixelDifference(read.GetThumbnail(0, target), StripedPicture(thumbnail, 1)), "");
+    }
+}
+
 TEST_F(ImageReadTest, AlphaChannelIsDropped)
 {
     wxImage picture = StoredPicture();

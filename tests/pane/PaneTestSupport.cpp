@@ -5,9 +5,12 @@
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "app/TMyAppStrings.h"
 #include "image/TMyImageData.h"
@@ -104,6 +107,72 @@ bool PaneGuiTest::DropAt(const wxPoint& display, const wxArrayString& files)
 bool PaneGuiTest::DropAt(const wxPoint& display, const wxString& file)
 {
     return DropAt(display, wxArrayString(1, &file));
+}
+
+namespace {
+
+// A drag source in another window that starts a file drag when the pointer
+// moves with the left button down, as the folder pane does.
+class TMyFileDragSource : public wxWindow {
+public:
+    TMyFileDragSource(wxWindow* parent, const wxString& file, TMyFileDrag& drag)
+        : wxWindow(parent, wxID_ANY), m_file(file), m_drag(drag)
+    {
+        Bind(wxEVT_MOTION, &TMyFileDragSource::OnMotion, this);
+    }
+
+private:
+    void OnMotion(wxMouseEvent& event)
+    {
+        if (!event.LeftIsDown() || m_drag.started)
+            return;
+        m_drag.started = true;
+        wxFileDataObject data;
+        data.AddFile(m_file);
+        wxDropSource source(data, this);
+        m_drag.result = source.DoDragDrop(wxDrag_DefaultMove);
+        m_drag.finished = true;
+    }
+
+    wxString m_file;
+    TMyFileDrag& m_drag;
+};
+
+}  // namespace
+
+// Each input step comes from its own one-shot timer, because the drag runs
+// its own event loop and a burst of steps never starts a drag.
+TMyFileDrag PaneGuiTest::DragFileFromAnotherWindow(const wxString& file, const wxPoint& display)
+{
+    TMyFileDrag drag;
+    auto* sourceFrame = new wxFrame(nullptr, wxID_ANY, "source", wxPoint(950, 100), wxSize(200, 200));
+    auto* source = new TMyFileDragSource(sourceFrame, file, drag);
+    sourceFrame->Show();
+    EXPECT_TRUE(RunEventLoopUntil([&] { return source->IsShownOnScreen(); }));
+    RunEventLoopFor(200);
+    Pane().EnableFileDrop(true);
+
+    const wxPoint start = source->ClientToScreen(wxPoint(50, 50));
+    const wxPoint target = Canvas()->ClientToScreen(Canvas()->CalcScrolledPosition(display));
+    std::vector<std::function<void()>> steps;
+    steps.push_back([&] { m_sim.MouseMove(start); });
+    steps.push_back([&] { m_sim.MouseDown(); });
+    for (int i = 1; i <= 12; ++i)
+        steps.push_back([&, i] { m_sim.MouseMove(start + (target - start) * i / 12); });
+    steps.push_back([&] { m_sim.MouseMove(target + wxPoint(2, 1)); });
+    steps.push_back([&] { m_sim.MouseMove(target); });
+    steps.push_back([&] { m_sim.MouseUp(); });
+    std::vector<std::unique_ptr<wxTimer>> timers;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        timers.push_back(std::make_unique<wxTimer>());
+        timers.back()->Bind(wxEVT_TIMER, [&steps, i](wxTimerEvent&) { steps[i](); });
+        timers.back()->StartOnce(200 + 60 * int(i));
+    }
+    EXPECT_TRUE(RunEventLoopUntil([&] { return drag.finished; }, 10000)) << "the drag never ended";
+    RunEventLoopFor(200);
+    sourceFrame->Destroy();
+    RunEventLoopFor(50);
+    return drag;
 }
 
 void PaneGuiTest::Build(const std::vector<std::pair<TMyElementKey, wxString>>& elements)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <wx/dnd.h>
 #include <wx/eventfilter.h>
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -43,6 +44,13 @@ private:
     std::map<wxEventType, int> m_counts;
 };
 
+// What a file drag from another window ended with.
+struct TMyFileDrag {
+    bool started = false;
+    bool finished = false;
+    wxDragResult result = wxDragNone;
+};
+
 // Answers every modal dialog with OK instead of showing it and keeps the
 // message of each message box.
 class TMyMessageCatcher : public wxModalDialogHook {
@@ -83,6 +91,10 @@ protected:
     // the toolkit does at the end of a file drag; enables file drops first.
     bool DropAt(const wxPoint& display, const wxArrayString& files);
     bool DropAt(const wxPoint& display, const wxString& file);
+    // Drags `file` from a window of another frame to a display point of the
+    // canvas with the real toolkit drag and drop, the mouse driven through
+    // the X server; enables file drops first and returns when the drag ended.
+    TMyFileDrag DragFileFromAnotherWindow(const wxString& file, const wxPoint& display);
     // Puts pictures into a grid of uniform cells, one drop per key, in the
     // order given; each key must be inside the grid or one past its end.
     void Build(const std::vector<std::pair<TMyElementKey, wxString>>& elements);

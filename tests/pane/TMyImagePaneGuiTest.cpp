@@ -4,12 +4,16 @@
 #include <wx/filename.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "app/TMyAppStrings.h"
 #include "construct/TMyConstruct.h"
 #include "image/TMyImageData.h"
 #include "pane/PaneTestSupport.h"
 #include "pane/TMyCanvasOperation.h"
+#include "pane/TMyShowToolTip.h"
+#include "pane/TMyShowTooltip.h"
+#include "platform/TMyTooltipPopup.h"
 #include "settings/TMyOptionStore.h"
 
 namespace {
@@ -623,5 +627,87 @@ TEST_F(ImagePaneGui, ADropOnAnEmptyConstructLandsAtTheFirstCell)
     EXPECT_FALSE(Pane().IsSaved());
     EXPECT_EQ(m_selectionCalls, 1);
 }
+
+// A picture one pixel thin and 300000 long, lying in either direction. At
+// the initial 10 % it shows as a line of one pixel by 30000; scaling its long
+// side crashed the toolkit's box averaging.
+class SliverGui : public PaneGuiTest, public ::testing::WithParamInterface<wxSize> {
+protected:
+    bool Upright() const { return GetParam().x == 1; }
+    wxSize Shown() const { return Upright() ? wxSize(1, 30000) : wxSize(30000, 1); }
+    // The display point `along` the shown line and `across` from the edge it is drawn at.
+    wxPoint At(int across, int along) const
+    {
+        return Upright() ? wxPoint(50 + across, 50 + along) : wxPoint(50 + along, 50 + across);
+    }
+    // The layout takes a cell's points right of its left edge up to its right
+    // edge (and likewise downwards): the line drawn at 50 is hit at 51.
+    wxPoint Hit(int along) const { return At(1, along + 1); }
+
+    static bool SamePixels(const wxImage& a, const wxImage& b)
+    {
+        return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
+               std::memcmp(a.GetData(), b.GetData(), size_t(a.GetWidth()) * a.GetHeight() * 3) == 0;
+    }
+
+    static wxString TipText(const TMyShowToolTip& tip)
+    {
+        wxString text;
+        for (const wxString& line : tip.GetPopup().GetLines())
+            text += line;
+        return text;
+    }
+};
+
+TEST_P(SliverGui, DroppedAtTenPercentItIsShownHitTippedAndSavedWhole)
+{
+    ASSERT_DOUBLE_EQ(Pane().GetZoom(), 0.1);
+    // Stripes of ten pixels: each shown pixel averages exactly one stripe.
+    const wxImage picture = StripedPicture(GetParam(), 10);
+    const wxString path = m_files.File("sliver.png");
+    ASSERT_TRUE(picture.SaveFile(path, wxBITMAP_TYPE_PNG));
+
+    const TMyFileDrag drag = DragFileFromAnotherWindow(path, wxPoint(300, 300));
+    EXPECT_EQ(drag.result, wxDragCopy);
+    const TMyImageData& element = Pane().FindElement({0, 0});
+    ASSERT_TRUE(element);
+    EXPECT_EQ(element.GetPath(), path);
+    EXPECT_TRUE(SamePixels(element.GetDisplayImage(), StripedPicture(Shown(), 1)));
+    EXPECT_EQ(CanvasExtent(), Shown() + wxSize(100, 100));
+
+    const wxImage screen = CaptureCanvas();
+    ASSERT_TRUE(screen.IsOk());
+    for (int along : {0, 1, 77, 599}) {
+        EXPECT_TRUE(SameColour(screen, At(0, along), StripeColour(along))) << along;
+        for (int beside : {-1, 1})
+            EXPECT_TRUE(SameColour(screen, At(beside, along), GetAppStrings().CanvasBackground)) << along;
+    }
+
+    auto* tooltip = dynamic_cast<TMyShowTooltip*>(Pane().FindDrawObj(KindShowTooltip));
+    ASSERT_NE(tooltip, nullptr);
+    const TMyShowToolTip& tip = tooltip->GetToolTip();
+    MoveTo(Hit(400));
+    MoveTo(Hit(401));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return tip.GetPopup().IsShown(); }, GetAppStrings().TooltipInitialDelay * 2));
+    EXPECT_EQ(TipText(tip), path);
+    MoveTo(At(2, 401));
+    EXPECT_FALSE(tip.GetPopup().IsShown());
+
+    for (int miss : {0, 2}) {
+        Click(At(miss, 300));
+        EXPECT_FALSE(Pane().HasSelection()) << miss;
+    }
+    Click(Hit(300));
+    EXPECT_EQ(Pane().GetSelection(), (std::set<TMyElementKey>{{0, 0}}));
+
+    const wxString out = m_files.File("out.png");
+    ASSERT_TRUE(Pane().Save(out));
+    EXPECT_TRUE(SamePixels(wxImage(out, wxBITMAP_TYPE_PNG), picture));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWays, SliverGui, ::testing::Values(wxSize(1, 300000), wxSize(300000, 1)),
+                         [](const ::testing::TestParamInfo<wxSize>& info) {
+                             return info.param.x == 1 ? std::string("Upright") : std::string("Lying");
+                         });
 
 } // namespace

@@ -479,69 +479,17 @@ TEST_F(PaneInteractionGui, TooltipGivesTheElementPath)
     EXPECT_FALSE(tip.GetPopup().IsShown());
 }
 
-// A drag source in another window that starts a file drag when the pointer
-// moves with the left button down, as the folder pane does.
-class TMyFileDragSource : public wxWindow {
-public:
-    TMyFileDragSource(wxWindow* parent, const wxString& file) : wxWindow(parent, wxID_ANY), m_file(file)
-    {
-        Bind(wxEVT_MOTION, &TMyFileDragSource::OnMotion, this);
-    }
-    wxDragResult result = wxDragNone;
-    bool started = false;
-
-private:
-    void OnMotion(wxMouseEvent& event)
-    {
-        if (!event.LeftIsDown() || started)
-            return;
-        started = true;
-        wxFileDataObject data;
-        data.AddFile(m_file);
-        wxDropSource source(data, this);
-        result = source.DoDragDrop(wxDrag_DefaultMove);
-    }
-    wxString m_file;
-};
-
-// The real toolkit drag and drop: each input step comes from its own one-shot
-// timer, because the drag runs its own event loop and a burst of steps never
-// starts a drag.
+// The real toolkit drag and drop from another window.
 TEST_F(PaneInteractionGui, AFileDraggedFromAnotherWindowLandsInTheCell)
 {
     const wxString yellow = Picture("yellow.png", wxColour(220, 220, 20));
-    auto* sourceFrame = new wxFrame(nullptr, wxID_ANY, "source", wxPoint(950, 100), wxSize(200, 200));
-    auto* source = new TMyFileDragSource(sourceFrame, yellow);
-    sourceFrame->Show();
-    ASSERT_TRUE(RunEventLoopUntil([&] { return source->IsShownOnScreen(); }));
-    RunEventLoopFor(200);
-    Pane().EnableFileDrop(true);
-
-    const wxPoint start = source->ClientToScreen(wxPoint(50, 50));
-    const wxPoint target = Canvas()->ClientToScreen(Canvas()->CalcScrolledPosition(At(2, 1)));
-    std::vector<std::function<void()>> steps;
-    steps.push_back([&] { m_sim.MouseMove(start); });
-    steps.push_back([&] { m_sim.MouseDown(); });
-    for (int i = 1; i <= 12; ++i)
-        steps.push_back([&, i] { m_sim.MouseMove(start + (target - start) * i / 12); });
-    steps.push_back([&] { m_sim.MouseMove(target + wxPoint(2, 1)); });
-    steps.push_back([&] { m_sim.MouseMove(target); });
-    steps.push_back([&] { m_sim.MouseUp(); });
-    std::vector<std::unique_ptr<wxTimer>> timers;
-    for (size_t i = 0; i < steps.size(); ++i) {
-        timers.push_back(std::make_unique<wxTimer>());
-        timers.back()->Bind(wxEVT_TIMER, [&steps, i](wxTimerEvent&) { steps[i](); });
-        timers.back()->StartOnce(200 + 60 * int(i));
-    }
-    EXPECT_TRUE(RunEventLoopUntil([&] { return bool(Pane().FindElement({2, 1})); }, 10000));
-    RunEventLoopFor(200);
-    EXPECT_TRUE(source->started);
-    EXPECT_EQ(source->result, wxDragCopy) << "files are copied, never moved";
+    const TMyFileDrag drag = DragFileFromAnotherWindow(yellow, At(2, 1));
+    EXPECT_TRUE(drag.started);
+    EXPECT_EQ(drag.result, wxDragCopy) << "files are copied, never moved";
     EXPECT_EQ(Pane().FindElement({2, 1}).GetPath(), yellow);
     EXPECT_EQ(Pane().GetSelection(), (Keys{{2, 1}}));
     Pane().EnableFileDrop(false);
     EXPECT_EQ(Canvas()->GetDropTarget(), nullptr);
-    sourceFrame->Destroy();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 TMyTempDir::TMyTempDir()
@@ -31,4 +32,24 @@ void IsolateUserDirectories()
     static TMyTempDir home;
     wxSetEnv("HOME", home.Path());
     wxSetEnv("XDG_CONFIG_HOME", home.File(".config"));
+}
+
+wxImage StripedPicture(const wxSize& size, int stripe)
+{
+    wxImage image(size, false);
+    const bool alongWidth = size.x >= size.y;
+    const int length = alongWidth ? size.x : size.y;
+    for (int start = 0; start < length; start += stripe) {
+        const wxRect band = alongWidth ? wxRect(start, 0, std::min(stripe, length - start), size.y)
+                                       : wxRect(0, start, size.x, std::min(stripe, length - start));
+        const wxColour colour = StripeColour(start / stripe);
+        image.SetRGB(band, colour.Red(), colour.Green(), colour.Blue());
+    }
+    return image;
+}
+
+wxColour StripeColour(int stripe)
+{
+    return wxColour(static_cast<unsigned char>(stripe % 256), static_cast<unsigned char>(stripe / 256 % 256),
+                    static_cast<unsigned char>(255 - stripe % 256));
 }

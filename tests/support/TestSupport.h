@@ -1,5 +1,7 @@
 #pragma once
 
+#include <wx/colour.h>
+#include <wx/image.h>
 #include <wx/string.h>
 
 // A fresh directory under the system temp dir, removed with its content at scope end.
@@ -21,3 +23,11 @@ private:
 // Points HOME and XDG_CONFIG_HOME at a private temporary directory for the
 // whole test process, so no test reads or writes the user's settings.
 void IsolateUserDirectories();
+
+// A picture whose colour changes every `stripe` pixels along its longer side
+// (along the width for a square) and nowhere else; stripe k has StripeColour(k).
+// Box-averaged by a whole number of stripes per pixel it becomes the striped
+// picture of the scaled size with stripes of one pixel.
+wxImage StripedPicture(const wxSize& size, int stripe);
+// Distinct for the first 65536 stripes.
+wxColour StripeColour(int stripe);
