@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "app/TMyAppStrings.h"
-#include "app/TMyAppUtility.h"
+#include "app/TMyAppWindows.h"
 #include "construct/TMyConstruct.h"
 #include "construct/TMyConstructLayout.h"
 #include "image/TMyImageData.h"
