@@ -13,6 +13,7 @@
 #include "app/MosaicorFrameImpl.h"
 #include "app/NMyCommonUtility.h"
 #include "app/TMyAppUtility.h"
+#include "app/TMyAppWindows.h"
 #include "app/TMyCommandIcons.h"
 #include "settings/TMyOptionStore.h"
 

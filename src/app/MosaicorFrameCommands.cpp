@@ -11,6 +11,7 @@
 #include "app/MosaicorFrameImpl.h"
 #include "app/NMyCommonUtility.h"
 #include "app/TMyAppUtility.h"
+#include "app/TMyAppWindows.h"
 #include "operations/NMyOperationCommands.h"
 #include "settings/TMyOptionStore.h"
 

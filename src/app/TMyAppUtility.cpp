@@ -1,13 +1,11 @@
 #include "app/TMyAppUtility.h"
 
-#include <wx/app.h>
-#include <wx/dcmemory.h>
+#include <wx/bitmap.h>
 #include <wx/dir.h>
+#include <wx/image.h>
 #include <wx/log.h>
-#include <wx/msgdlg.h>
 #include <wx/platinfo.h>
 #include <wx/regex.h>
-#include <wx/splash.h>
 #include <wx/utils.h>
 
 #include <gnu/libc-version.h>
@@ -16,59 +14,6 @@
 #include <vector>
 
 #include "app/TMyAppStrings.h"
-#include "app/TMyCommandIcons.h"
-
-void ShowError(const wxString& message)
-{
-    wxMessageBox(message, GetAppStrings().CaptionError, wxOK | wxICON_ERROR | wxCENTRE);
-}
-
-void ShowWarning(const wxString& message)
-{
-    wxMessageBox(message, GetAppStrings().CaptionWarning, wxOK | wxICON_WARNING | wxCENTRE);
-}
-
-bool AskConfirm(const wxString& message, long extraStyle)
-{
-    const long style = extraStyle | wxYES | wxNO | wxCANCEL | wxICON_QUESTION | wxCENTRE;
-    return wxMessageBox(message, GetAppStrings().CaptionConfirm, style) == wxYES;
-}
-
-TMyBusyCursor::TMyBusyCursor() : m_window(wxTheApp ? wxTheApp->GetTopWindow() : nullptr)
-{
-    if (!m_window)
-        return;
-    m_savedCursor = m_window->GetCursor();
-    m_window->Update();
-    m_window->SetCursor(*wxStockGDI::GetCursor(wxStockGDI::CURSOR_HOURGLASS));
-}
-
-TMyBusyCursor::~TMyBusyCursor()
-{
-    if (m_window)
-        m_window->SetCursor(m_savedCursor);
-}
-
-TMyDrawStyleScope::TMyDrawStyleScope(wxDC& dc, const TMyDrawStyle& style)
-    : m_dc(dc), m_savedPen(dc.GetPen()), m_savedBrush(dc.GetBrush()), m_savedFunction(dc.GetLogicalFunction())
-{
-    m_dc.SetPen(style.pen);
-    m_dc.SetBrush(style.brush);
-    m_dc.SetLogicalFunction(style.function);
-}
-
-TMyDrawStyleScope::~TMyDrawStyleScope()
-{
-    m_dc.SetPen(m_savedPen);
-    m_dc.SetBrush(m_savedBrush);
-    m_dc.SetLogicalFunction(m_savedFunction);
-}
-
-wxRect TMyDrawStyleScope::StrokeRect(const wxRect& r) const
-{
-    const int p = m_dc.GetPen().GetWidth();
-    return wxRect(r.x + p / 2, r.y + p / 2, std::max(0, r.width - p + 1), std::max(0, r.height - p + 1));
-}
 
 wxString FixSizeFormat(const wxString& format)
 {
@@ -183,13 +128,6 @@ wxString ToolkitLine()
     return line;
 }
 
-wxFont SplashFont(int pointSize)
-{
-    // Pango substitutes the system sans face when Arial is not installed.
-    wxFont font(wxFontInfo(pointSize).Family(wxFONTFAMILY_DEFAULT).FaceName("Arial"));
-    return font.IsOk() ? font : wxFont(wxFontInfo(pointSize));
-}
-
 } // namespace
 
 wxString VersionInfoText()
@@ -201,30 +139,4 @@ wxString VersionInfoText()
     text += RuntimeLibraryLine();
     text += ToolkitLine();
     return text;
-}
-
-void ShowVersionInfo()
-{
-    wxMessageBox(VersionInfoText(), GetAppStrings().CaptionVersionInfo, wxOK | wxCENTRE);
-}
-
-void CreateSplashScreen(wxWindow* parent)
-{
-    const TMyAppStrings& s = GetAppStrings();
-    wxBitmap bitmap(400, 200);
-    {
-        wxMemoryDC dc(bitmap);
-        dc.SetBrush(*wxStockGDI::GetBrush(wxStockGDI::BRUSH_LIGHTGREY));
-        dc.SetPen(*wxStockGDI::GetPen(wxStockGDI::PEN_LIGHTGREY));
-        dc.DrawRectangle(0, 0, 400, 200);
-        dc.DrawIcon(ProgramIcons().GetIcon(wxSize(96, 96), wxIconBundle::FALLBACK_NEAREST_LARGER), 64, 32);
-        dc.SetTextForeground(*wxWHITE);
-        dc.SetFont(SplashFont(20));
-        dc.DrawLabel(s.ProgramName, wxRect(160, 32, 176, 96), wxALIGN_CENTRE_HORIZONTAL | wxALIGN_CENTRE_VERTICAL);
-        dc.SetFont(SplashFont(12));
-        dc.DrawLabel(wxString::Format("%s\n%s", s.Version, s.ReleaseDate), wxRect(32, 160, 336, 8),
-                     wxALIGN_CENTRE_HORIZONTAL | wxALIGN_CENTRE_VERTICAL);
-    }
-    new wxSplashScreen(bitmap, wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT, s.SplashTimeout, parent, wxID_ANY,
-                       wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP);
 }

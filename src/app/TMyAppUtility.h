@@ -1,51 +1,13 @@
 #pragma once
 
 #include <wx/cursor.h>
-#include <wx/dc.h>
 #include <wx/string.h>
-#include <wx/window.h>
 
 #include <set>
 
-struct TMyDrawStyle;
-
-// The program's only message boxes.
-void ShowError(const wxString& message);
-void ShowWarning(const wxString& message);
-// True only for Yes; No, Cancel and closing the box all mean "do not go on".
-bool AskConfirm(const wxString& message, long extraStyle);
-
-// Wait cursor on the application's top window for the lifetime of the scope.
-class TMyBusyCursor {
-public:
-    TMyBusyCursor();
-    ~TMyBusyCursor();
-    TMyBusyCursor(const TMyBusyCursor&) = delete;
-    TMyBusyCursor& operator=(const TMyBusyCursor&) = delete;
-
-private:
-    wxWindow* m_window;
-    wxCursor m_savedCursor;
-};
-
-// Pen, brush and logical function of a drawing style set on a DC for the
-// lifetime of the scope.
-class TMyDrawStyleScope {
-public:
-    TMyDrawStyleScope(wxDC& dc, const TMyDrawStyle& style);
-    ~TMyDrawStyleScope();
-    TMyDrawStyleScope(const TMyDrawStyleScope&) = delete;
-    TMyDrawStyleScope& operator=(const TMyDrawStyleScope&) = delete;
-
-    // The rectangle in which DrawRectangle with the current pen stays inside `r`.
-    wxRect StrokeRect(const wxRect& r) const;
-
-private:
-    wxDC& m_dc;
-    wxPen m_savedPen;
-    wxBrush m_savedBrush;
-    wxRasterOperationMode m_savedFunction;
-};
+// Helpers of the string table and of every library above it: texts, file names
+// and the table's own cursor. None of them opens a window; those that do are in
+// TMyAppWindows.h, in the GUI library.
 
 // Replaces every "%zu" by this runtime's conversion for size_t.
 wxString FixSizeFormat(const wxString& format);
@@ -62,7 +24,3 @@ wxCursor CreateProhibitedCursor();
 
 // Text of the version information box: identity, toolchain, C library, toolkit.
 wxString VersionInfoText();
-void ShowVersionInfo();
-
-// Shows the splash screen over `parent`; it destroys itself on timeout.
-void CreateSplashScreen(wxWindow* parent);

@@ -6,7 +6,7 @@
 #include <wx/dcmemory.h>
 
 #include "app/TMyAppStrings.h"
-#include "app/TMyAppUtility.h"
+#include "app/TMyAppWindows.h"
 #include "construct/TMyConstruct.h"
 #include "settings/TMyOptionStore.h"
 

@@ -17,7 +17,7 @@
 
 #include "app/NMyCommonUtility.h"
 #include "app/TMyAppStrings.h"
-#include "app/TMyAppUtility.h"
+#include "app/TMyAppWindows.h"
 #include "app/TMyGiveHelpManager.h"
 #include "folder/NMyFolderListing.h"
 #include "folder/TMyFileDropTarget.h"

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "app/TMyAppStrings.h"
-#include "app/TMyAppUtility.h"
+#include "app/TMyAppWindows.h"
 #include "construct/NMySplitRange.h"
 #include "construct/TMyConstruct.h"
 #include "construct/TMyConstructLayout.h"

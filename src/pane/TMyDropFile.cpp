@@ -4,7 +4,7 @@
 #include <wx/dnd.h>
 
 #include "app/TMyAppStrings.h"
-#include "app/TMyAppUtility.h"
+#include "app/TMyAppWindows.h"
 #include "construct/TMyConstructLayout.h"
 
 class TMyDropFile::Impl {

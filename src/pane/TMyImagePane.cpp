@@ -12,6 +12,7 @@
 #include "app/NMyCommonUtility.h"
 #include "app/TMyAppStrings.h"
 #include "app/TMyAppUtility.h"
+#include "app/TMyAppWindows.h"
 #include "construct/TMyConstruct.h"
 #include "image/TMyImageData.h"
 #include "image/TMyImageRead.h"

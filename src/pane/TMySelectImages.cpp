@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "app/TMyAppStrings.h"
-#include "app/TMyAppUtility.h"
+#include "app/TMyAppWindows.h"
 #include "construct/TMyConstruct.h"
 #include "construct/TMyConstructLayout.h"
 #include "pane/TMyMouseEventsManager.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/TMyAppStrings.h"
-#include "app/TMyAppUtility.h"
+#include "app/TMyAppWindows.h"
 #include "construct/TMyConstructLayout.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <wx/dc.h>
 
 #include "app/TMyAppStrings.h"
-#include "app/TMyAppUtility.h"
+#include "app/TMyAppWindows.h"
 
 TMyShowSelects::TMyShowSelects(const std::vector<wxRect>& frames) : m_frames(frames) {}
 

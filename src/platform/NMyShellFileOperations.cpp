@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "app/TMyAppUtility.h"
+#include "app/TMyAppWindows.h"
 
 namespace NMyShellFileOperations {
 

@@ -8,6 +8,7 @@
 
 #include "app/FrameTestSupport.h"
 #include "app/TMyAppUtility.h"
+#include "app/TMyAppWindows.h"
 #include "app/TMyCommandIcons.h"
 
 namespace {
