@@ -1,6 +1,7 @@
 #include "app/MosaicorFrame.h"
 
 #include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
@@ -10,6 +11,8 @@
 #include <wx/statusbr.h>
 #include <wx/stdpaths.h>
 
+#include <algorithm>
+
 #include "app/MosaicorFrameImpl.h"
 #include "app/NMyCommonUtility.h"
 #include "app/TMyAppUtility.h"
@@ -18,6 +21,20 @@
 #include "settings/TMyOptionStore.h"
 
 using NMyCommonUtility::CreateClosure;
+
+namespace {
+
+// `rect` no larger than `area` and moved just enough to lie within it.
+wxRect WithinArea(wxRect rect, const wxRect& area)
+{
+    rect.width = std::min(rect.width, area.width);
+    rect.height = std::min(rect.height, area.height);
+    rect.x = std::clamp(rect.x, area.x, area.GetRight() + 1 - rect.width);
+    rect.y = std::clamp(rect.y, area.y, area.GetBottom() + 1 - rect.height);
+    return rect;
+}
+
+} // namespace
 
 MosaicorFrame::Impl::Impl(MosaicorFrame* frame)
     : m_frame(frame),
@@ -47,6 +64,8 @@ MosaicorFrame::Impl::Impl(MosaicorFrame* frame)
     CreateActions();
     ReadRegistry();
     ApplyOptions();
+    if (!m_placementStored)
+        FitToolbarsAtFirstStart();
     UpdateStatusText();
     UpdateLatestOutputDir();
     UpdateTitle();
@@ -138,6 +157,22 @@ void MosaicorFrame::Impl::ApplyOptions()
     m_folderPane.ApplyOptions();
 }
 
+// GTK's tool buttons are about twice as wide as those the first-start size
+// was chosen for: the window grows until the main toolbar and the folder
+// pane's toolbar show every tool, as far as the work area allows, and all
+// of it lies on that work area.
+void MosaicorFrame::Impl::FitToolbarsAtFirstStart()
+{
+    const int folderPaneWidth = m_folderPane.GetToolBar()->GetBestSize().x;
+    const int clientWidth =
+        std::max(m_frame->GetToolBar()->GetBestSize().x, m_splitter.NeededClientWidth(folderPaneWidth));
+    wxRect rect = m_frame->GetRect();
+    rect.width = std::max(rect.width, m_frame->ClientToWindowSize(wxSize(clientWidth, 0)).x);
+    rect = WithinArea(rect, wxDisplay(m_frame).GetClientArea());
+    m_frame->SetSize(rect);
+    m_splitter.MakeRoomForFolderPane(folderPaneWidth, m_frame->WindowToClientSize(rect.GetSize()).x);
+}
+
 void MosaicorFrame::Impl::FillPlacement(TMyWindowPlacement& placement)
 {
     placement = m_placement.Get();
@@ -146,7 +181,12 @@ void MosaicorFrame::Impl::FillPlacement(TMyWindowPlacement& placement)
 // A placement left on a monitor that is gone opens where a first start does.
 void MosaicorFrame::Impl::ApplyPlacement(const TMyWindowPlacement& placement)
 {
-    m_placement.Set(placement, GetAppStrings().DefaultWindowPlacement);
+    const TMyAppStrings& s = GetAppStrings();
+    // Readers run while the key is loaded; without a usable stored value
+    // `placement` is the default.
+    TMyWindowPlacement stored;
+    m_placementStored = m_regKey.QueryValue(s.ValWindowPlacement, stored);
+    m_placement.Set(placement, s.DefaultWindowPlacement);
 }
 
 void MosaicorFrame::Impl::FillSash(std::pair<int, int>& size)

@@ -67,6 +67,8 @@ public:
     TMyGiveHelpManager m_giveHelpManager;
     wxHtmlHelpController m_helpController;
     bool m_helpAvailable = false;
+    // The settings held a placement for the window: the user has placed it before.
+    bool m_placementStored = false;
 
 private:
     void CreateBars();
@@ -75,6 +77,7 @@ private:
     void CreateActions();
     void ReadRegistry();
     void ApplyOptions();
+    void FitToolbarsAtFirstStart();
     void UpdateLatestOutputDir();
     bool OpenHelpBook();
     wxString StatusText() const;

@@ -150,6 +150,26 @@ void TMyPaneSplitter::SetImagePaneSize(const std::pair<int, int>& size)
     m_impl->MoveSash();
 }
 
+int TMyPaneSplitter::NeededClientWidth(int folderPaneWidth) const
+{
+    const Impl& p = *m_impl;
+    const int edges = 2 * (GetAppStrings().PaneBorder + p.splitter->GetBorderSize());
+    if (!IsLocation(p.location))
+        return edges;
+    if (!SplitsVertically(p.location))
+        return edges + folderPaneWidth;
+    return edges + p.imagePaneSize.first + p.splitter->GetSashSize() + folderPaneWidth;
+}
+
+void TMyPaneSplitter::MakeRoomForFolderPane(int folderPaneWidth, int clientWidth)
+{
+    Impl& p = *m_impl;
+    const int lacking = NeededClientWidth(folderPaneWidth) - clientWidth;
+    if (SplitsVertically(p.location) && lacking > 0)
+        p.imagePaneSize.first = std::max(p.imagePaneSize.first - lacking, GetAppStrings().MinPaneSize);
+    p.MoveSash();
+}
+
 void TMyPaneSplitter::ApplyOptions()
 {
     const TMyOptionStore& options = GetOptionStore();

@@ -36,6 +36,15 @@ public:
     // Keeps `size` and moves the sash to give the image pane that size.
     void SetImagePaneSize(const std::pair<int, int>& size);
 
+    // The narrowest client area of the frame that gives the folder pane
+    // `folderPaneWidth`: beside the image pane at its kept width, or the whole
+    // width above or below it.
+    int NeededClientWidth(int folderPaneWidth) const;
+    // Where a frame client area `clientWidth` wide leaves less than
+    // `folderPaneWidth` to the folder pane beside the image pane, narrows the
+    // image pane (not below the minimum pane size) to make room.
+    void MakeRoomForFolderPane(int folderPaneWidth, int clientWidth);
+
     // Takes over the option FolderPaneLocation when it changed.
     void ApplyOptions();
 

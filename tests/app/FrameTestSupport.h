@@ -36,6 +36,23 @@ protected:
     void Exit(wxDialog*) override {}
 };
 
+// Where a first start opens the window on the 1280 x 1024 test screen: at
+// (100, 100), 500 high, and at least 500 wide, wider where its toolbars need it.
+inline ::testing::AssertionResult IsFirstStartRect(const wxRect& rect)
+{
+    if (rect.GetPosition() == wxPoint(100, 100) && rect.height == 500 && rect.width >= 500)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "window at " << rect.x << "," << rect.y << " size " << rect.width << "x"
+                                         << rect.height;
+}
+
+// The window rectangle a placement record holds.
+inline wxRect NormalRect(const TMyWindowPlacement& placement)
+{
+    const TMyWindowPlacement::Rect& r = placement.normalPosition;
+    return wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
 // A user with a fresh home directory (which is also the documents directory)
 // and no settings, who starts the program's frame and exits it as the program
 // does: the frame closes and is destroyed, then the options are written.

@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 
+#include "app/FrameTestSupport.h"
 #include "app/TMyAppStrings.h"
 #include "platform/TMyRegKey.h"
 #include "support/GuiTestSupport.h"
@@ -101,7 +102,11 @@ TEST(MosaicorExecutableTest, StartsClosesLikeAUserAndWritesItsSettings)
     EXPECT_TRUE(optionKey.Create());
     TMyWindowPlacement placement;
     EXPECT_TRUE(frameKey.QueryValue(s.ValWindowPlacement, placement));
-    EXPECT_EQ(placement, s.DefaultWindowPlacement);
+    // The first start widens the window for its toolbars; all else is the default.
+    EXPECT_TRUE(IsFirstStartRect(NormalRect(placement)));
+    TMyWindowPlacement widenedDefault = s.DefaultWindowPlacement;
+    widenedDefault.normalPosition.right = placement.normalPosition.right;
+    EXPECT_EQ(placement, widenedDefault);
     wxString source;
     EXPECT_TRUE(frameKey.QueryValue(s.ValDirNameSource, source));
     EXPECT_EQ(source, home.Path() + wxFILE_SEP_PATH);

@@ -91,12 +91,14 @@ public:
             return;
         const TMyAppStrings& s = GetAppStrings();
         TMyWindowPlacement expected;
-        expected.normalPosition = {100, 100, 600, 600};
+        expected.normalPosition = {m_shown.x, m_shown.y, m_shown.GetRight() + 1, m_shown.GetBottom() + 1};
         EXPECT_EQ(Stored(s.RegKeyFormMain, s.ValWindowPlacement, TMyWindowPlacement()), expected);
         EXPECT_EQ(Stored(s.RegKeyOption, s.ValFolderPaneLocation, -1L), 1);
     }
 
     std::string m_oldBytes;
+    // Where the session showed the window.
+    wxRect m_shown;
 };
 
 TEST_P(MosaicorFrameBadSettingsTest, StartsWithTheDefaultsAndExitsCleanly)
@@ -104,7 +106,8 @@ TEST_P(MosaicorFrameBadSettingsTest, StartsWithTheDefaultsAndExitsCleanly)
     const wxString survivor = GetParam().prepare(*this);
 
     MosaicorFrame& frame = Start();
-    EXPECT_EQ(frame.GetRect(), wxRect(100, 100, 500, 500));
+    m_shown = frame.GetRect();
+    EXPECT_TRUE(IsFirstStartRect(m_shown));
     EXPECT_EQ(frame.GetTitle(), "Untitled - Mosaicor [10%]");
     EXPECT_EQ(frame.GetPaneSplitter().GetFolderPaneLocation(), 1);
     EXPECT_EQ(frame.GetImagePane().GetCanvas()->GetSize().x, 300);

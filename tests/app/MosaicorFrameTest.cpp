@@ -80,7 +80,7 @@ TEST_F(MosaicorFrameTest, FirstStartWithoutSettingsShowsTheDefaults)
 {
     MosaicorFrame& frame = Start();
 
-    EXPECT_EQ(frame.GetRect(), wxRect(100, 100, 500, 500));
+    EXPECT_TRUE(IsFirstStartRect(frame.GetRect()));
     EXPECT_FALSE(frame.IsMaximized());
     EXPECT_FALSE(frame.IsIconized());
     EXPECT_EQ(frame.GetMinSize(), wxSize(200, 200));
@@ -110,10 +110,11 @@ TEST_F(MosaicorFrameTest, FirstStartWithoutSettingsShowsTheDefaults)
 TEST_F(MosaicorFrameTest, FirstExitWritesTheFrameValuesAndTheOptions)
 {
     const TMyAppStrings& s = GetAppStrings();
-    Start();
+    const wxRect shown = Start().GetRect();
     Exit();
 
-    EXPECT_EQ(Stored(s.RegKeyFormMain, s.ValWindowPlacement, TMyWindowPlacement()), Placement(100, 100, 600, 600));
+    EXPECT_EQ(Stored(s.RegKeyFormMain, s.ValWindowPlacement, TMyWindowPlacement()),
+              Placement(shown.x, shown.y, shown.GetRight() + 1, shown.GetBottom() + 1));
     EXPECT_EQ(Stored(s.RegKeyFormMain, s.ValSashPosition, std::make_pair(0, 0)), std::make_pair(300, 300));
     EXPECT_EQ(Stored(s.RegKeyFormMain, s.ValDirNameSource, wxString()), Documents());
     EXPECT_EQ(Stored(s.RegKeyFormMain, s.ValDirNameOutput, wxString()), Documents());
@@ -138,7 +139,8 @@ TEST_F(MosaicorFrameTest, SecondStartReadsBackWhatTheFirstExitWrote)
     MosaicorFrame& frame = Start();
     EXPECT_EQ(frame.GetFilterIndex(), 2);
     EXPECT_TRUE(frame.GetImagePane().IsGridShown());
-    frame.SetSize(150, 120, 640, 480);
+    const int width = frame.GetSize().x + 140;
+    frame.SetSize(150, 120, width, 480);
     Settle();
     EXPECT_EQ(Canvas()->GetSize().x, 300 + 140) << "only the image pane grows with the frame";
     DragSash(-90);
@@ -148,13 +150,14 @@ TEST_F(MosaicorFrameTest, SecondStartReadsBackWhatTheFirstExitWrote)
     frame.GetImagePane().SetOutputDir(output);
     Exit();
 
-    EXPECT_EQ(Stored(s.RegKeyFormMain, s.ValWindowPlacement, TMyWindowPlacement()), Placement(150, 120, 790, 600));
+    EXPECT_EQ(Stored(s.RegKeyFormMain, s.ValWindowPlacement, TMyWindowPlacement()),
+              Placement(150, 120, 150 + width, 600));
     EXPECT_EQ(Stored(s.RegKeyFormMain, s.ValSashPosition, std::make_pair(0, 0)), std::make_pair(350, 300));
     EXPECT_EQ(Stored(s.RegKeyFormMain, s.ValFileDialogFilterIndex, -1L), 2);
     EXPECT_EQ(Stored(s.RegKeyFormMain, s.ValImagePaneShowGrid, -1L), 1);
 
     MosaicorFrame& again = Start();
-    EXPECT_EQ(again.GetRect(), wxRect(150, 120, 640, 480));
+    EXPECT_EQ(again.GetRect(), wxRect(150, 120, width, 480));
     EXPECT_EQ(Canvas()->GetSize().x, 350);
     EXPECT_EQ(again.GetFolderPane().GetDirectory(), second);
     EXPECT_EQ(again.GetImagePane().GetOutputDir(), output);
@@ -277,6 +280,8 @@ TEST_F(MosaicorFrameTest, CloseThatCannotBeRefusedStillWritesTheSettings)
 TEST_F(MosaicorFrameTest, PlacementOfTheWrongLengthIsIgnored)
 {
     const TMyAppStrings& s = GetAppStrings();
+    const wxRect firstStart = Start().GetRect();
+    Exit();
     TMyWindowPlacement wrong = Placement(300, 300, 900, 800);
     wrong.length = 40;
     std::vector<unsigned char> bytes = wrong.Encode();
@@ -287,7 +292,7 @@ TEST_F(MosaicorFrameTest, PlacementOfTheWrongLengthIsIgnored)
         ASSERT_TRUE(key.Close());
     }
 
-    EXPECT_EQ(Start().GetRect(), wxRect(100, 100, 500, 500));
+    EXPECT_EQ(Start().GetRect(), firstStart);
 }
 
 } // namespace

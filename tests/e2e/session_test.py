@@ -47,7 +47,9 @@ GRID_COLOUR = (150, 150, 150)
 ZOOM = 0.5  # after four steps of "Zoom in" from 10 %
 DISPLAY_MARGIN = 50  # the canvas shows the grid 50 pixels from its corners
 WINDOW_SIZE = (1180, 860)
-SASH_SHIFT = 290  # widens the folder pane so that its thumbnails fit
+# Where the sash is dragged to: the image pane this wide leaves the folder pane
+# room for its thumbnails, however wide the first start made the window.
+CANVAS_WIDTH = 690
 PARK = (5, 5)  # pointer rest outside the main window: no hover effects, no tips
 
 # The main toolbar from left to right; None is a separator.
@@ -332,10 +334,11 @@ def step_start(s):
     # The splitter's sash is the first column right of the canvas that is not canvas.
     row = canvas.y + canvas.height // 2
     sash = next(x for x in range(canvas.x, picture.width) if picture.pixel(x, row) != CANVAS_COLOUR)
-    s.drag((sash + 2, row), (sash + 2 - SASH_SHIFT, row))
-    picture = s.shot("wider-folder-pane")
+    target = canvas.x + CANVAS_WIDTH
+    s.drag((sash + 2, row), (target + 2, row))
+    picture = s.shot("sash-moved")
     right = next(x for x in range(canvas.x, picture.width) if picture.pixel(x, row) != CANVAS_COLOUR)
-    if abs(right - (sash - SASH_SHIFT)) > 3:
+    if abs(right - target) > 3:
         raise xs.SessionError("the sash did not follow the drag: canvas ends at %d (see %s)" % (right, s.last_shot))
     s.sash_x = right
     s.canvas = Rect(canvas.x, canvas.y, right - canvas.x, canvas.height)
