@@ -132,8 +132,10 @@ void TMyFolderPane::Impl::BuildControls(wxWindow* parent)
     m_panel = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel");
     m_list = new wxListView(m_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                             wxLC_ICON | wxLC_AUTOARRANGE | wxLC_EDIT_LABELS, wxDefaultValidator, "listCtrl");
-    m_header = new wxStaticText(m_panel, wxID_ANY, " ", wxDefaultPosition, wxDefaultSize, wxST_ELLIPSIZE_MIDDLE,
-                                "staticText");
+    // A new directory must not widen the header beyond the pane: it keeps
+    // the width the sizer gives it, and GTK shortens the text to fit.
+    m_header = new wxStaticText(m_panel, wxID_ANY, " ", wxDefaultPosition, wxDefaultSize,
+                                wxST_ELLIPSIZE_MIDDLE | wxST_NO_AUTORESIZE, "staticText");
     m_toolbar = new TMyGiveHelpManager::ToolBar(m_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                                 wxTB_HORIZONTAL | wxTB_NODIVIDER, "toolbar");
     m_images = new wxImageList(s.ThumbnailSize, s.ThumbnailSize, true);
