@@ -103,6 +103,7 @@ private:
     void OnBeginLabelEdit(wxListEvent& event);
     void OnEndLabelEdit(wxListEvent& event);
     void OnItemActivated(wxListEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
 };
 
 TMyFolderPane::Impl::Impl(wxWindow* parent, std::function<void(bool)> setFileDropEnabled,
@@ -156,6 +157,7 @@ void TMyFolderPane::Impl::BindEvents()
     m_list->Bind(wxEVT_LIST_BEGIN_LABEL_EDIT, &Impl::OnBeginLabelEdit, this);
     m_list->Bind(wxEVT_LIST_END_LABEL_EDIT, &Impl::OnEndLabelEdit, this);
     m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, &Impl::OnItemActivated, this);
+    m_list->Bind(wxEVT_KEY_DOWN, &Impl::OnKeyDown, this);
 }
 
 void TMyFolderPane::Impl::UnbindEvents()
@@ -167,6 +169,7 @@ void TMyFolderPane::Impl::UnbindEvents()
     m_list->Unbind(wxEVT_LIST_BEGIN_LABEL_EDIT, &Impl::OnBeginLabelEdit, this);
     m_list->Unbind(wxEVT_LIST_END_LABEL_EDIT, &Impl::OnEndLabelEdit, this);
     m_list->Unbind(wxEVT_LIST_ITEM_ACTIVATED, &Impl::OnItemActivated, this);
+    m_list->Unbind(wxEVT_KEY_DOWN, &Impl::OnKeyDown, this);
 }
 
 // Only the GUI thread can make the missing-image art the worker needs.
@@ -397,6 +400,20 @@ void TMyFolderPane::Impl::OnEndLabelEdit(wxListEvent& event)
 void TMyFolderPane::Impl::OnItemActivated(wxListEvent&)
 {
     EditFiles();
+}
+
+// The generic list has no key to edit a label; F2 edits the focused item,
+// or the first selected one when the focus is elsewhere.
+void TMyFolderPane::Impl::OnKeyDown(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() != WXK_F2 || event.HasAnyModifiers()) {
+        event.Skip();
+        return;
+    }
+    const long focused = m_list->GetFocusedItem();
+    const long item = focused != -1 && m_list->IsSelected(focused) ? focused : m_list->GetFirstSelected();
+    if (item != -1)
+        m_list->EditLabel(item);
 }
 
 // The desktop reports it when no application opens the file.

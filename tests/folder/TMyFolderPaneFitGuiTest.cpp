@@ -123,6 +123,50 @@ protected:
         return rect;
     }
 
+    // Screen point in the middle of an item's picture.
+    wxPoint IconPoint(long item) const
+    {
+        wxRect rect;
+        EXPECT_TRUE(List()->GetItemRect(item, rect, wxLIST_RECT_ICON));
+        return ListMouseWindow()->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2);
+    }
+
+    // Screen point on an item's name. The generic list gives no rectangle
+    // of the name alone, so the point is found where a hit test says so.
+    wxPoint LabelPoint(long item) const
+    {
+        const wxRect near = ItemRect(item).Inflate(40);
+        for (int y = near.GetBottom(); y >= near.y; --y)
+            for (int x = near.x; x <= near.GetRight(); x += 4) {
+                int flags = 0;
+                if (List()->HitTest(wxPoint(x, y), flags) == item && (flags & wxLIST_HITTEST_ONITEMLABEL))
+                    return ListMouseWindow()->ClientToScreen(wxPoint(x + 2, y - 3));
+            }
+        ADD_FAILURE() << "no name found for item " << item;
+        return {};
+    }
+
+    void ClickAt(const wxPoint& point)
+    {
+        wxUIActionSimulator simulator;
+        simulator.MouseMove(point);
+        RunEventLoopFor(50);
+        simulator.MouseClick();
+    }
+
+    bool WaitForEditField() const
+    {
+        return RunEventLoopUntil([&] { return List()->GetEditControl() != nullptr; }, 3000);
+    }
+
+    Names Labels() const
+    {
+        Names labels;
+        for (long item = 0; item < List()->GetItemCount(); ++item)
+            labels.push_back(List()->GetItemText(item));
+        return labels;
+    }
+
     TMyTempDir dir;
     TMyMessageBoxRecorder boxes;
     wxFrame* frame = nullptr;
@@ -146,6 +190,43 @@ TEST_F(FolderPaneFit, TheHeaderFitsThePaneFromTheFirstPaint)
     EXPECT_GT(header->GetTextExtent(header->GetLabel()).x, pane->GetWindow()->GetClientSize().x);
     EXPECT_EQ(header->GetSize().x, pane->GetWindow()->GetClientSize().x);
     EXPECT_EQ(header->GetPosition().x, 0);
+}
+
+// The keyboard way to rename: F2 on the selected file, type, Enter.
+TEST_F(FolderPaneFit, F2EditsTheSelectedNameAndEnterRenamesTheFile)
+{
+    Watch({"photo.png", "taken.png"});
+    ClickAt(IconPoint(0));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return List()->IsSelected(0); }));
+
+    wxUIActionSimulator simulator;
+    simulator.Char(WXK_F2);
+    ASSERT_TRUE(WaitForEditField()) << "F2 starts the edit";
+    RunEventLoopFor(100);
+    simulator.Text("holiday");
+    simulator.Char(WXK_RETURN);
+
+    EXPECT_TRUE(RunEventLoopUntil([&] { return FileNames(dir.Path()) == Names{"holiday.png", "taken.png"}; }));
+    EXPECT_TRUE(RunEventLoopUntil([&] { return Labels() == Names{"holiday.png", "taken.png"}; }));
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// A second click on the label of the selected file, slower than a double
+// click, starts the edit as well.
+TEST_F(FolderPaneFit, ASlowSecondClickOnTheLabelEditsIt)
+{
+    Watch({"photo.png", "taken.png"});
+    ClickAt(LabelPoint(1));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return List()->IsSelected(1); }));
+    RunEventLoopFor(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC) + 300);
+    ClickAt(LabelPoint(1));
+    ASSERT_TRUE(WaitForEditField());
+
+    wxUIActionSimulator simulator;
+    RunEventLoopFor(100);
+    simulator.Text("later");
+    simulator.Char(WXK_RETURN);
+    EXPECT_TRUE(RunEventLoopUntil([&] { return FileNames(dir.Path()) == Names{"later.png", "photo.png"}; }));
 }
 
 } // namespace
