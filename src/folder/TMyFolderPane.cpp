@@ -104,6 +104,17 @@ private:
     void OnEndLabelEdit(wxListEvent& event);
     void OnItemActivated(wxListEvent& event);
     void OnKeyDown(wxKeyEvent& event);
+    void OnRightDown(wxMouseEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
+    void OnRightUp(wxMouseEvent& event);
+
+    // Sees the list's context menu requests before any handler bound to the
+    // list itself.
+    wxEvtHandler m_contextMenuGate;
+    bool m_rightButtonDown = false;
+    // A context menu asked for by pressing the right button, held back
+    // until the button is released without a drag.
+    bool m_contextMenuPending = false;
 };
 
 TMyFolderPane::Impl::Impl(wxWindow* parent, std::function<void(bool)> setFileDropEnabled,
@@ -158,6 +169,10 @@ void TMyFolderPane::Impl::BindEvents()
     m_list->Bind(wxEVT_LIST_END_LABEL_EDIT, &Impl::OnEndLabelEdit, this);
     m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, &Impl::OnItemActivated, this);
     m_list->Bind(wxEVT_KEY_DOWN, &Impl::OnKeyDown, this);
+    m_contextMenuGate.Bind(wxEVT_CONTEXT_MENU, &Impl::OnContextMenu, this);
+    m_list->PushEventHandler(&m_contextMenuGate);
+    ListMouseWindow(m_list)->Bind(wxEVT_RIGHT_DOWN, &Impl::OnRightDown, this);
+    ListMouseWindow(m_list)->Bind(wxEVT_RIGHT_UP, &Impl::OnRightUp, this);
 }
 
 void TMyFolderPane::Impl::UnbindEvents()
@@ -170,6 +185,9 @@ void TMyFolderPane::Impl::UnbindEvents()
     m_list->Unbind(wxEVT_LIST_END_LABEL_EDIT, &Impl::OnEndLabelEdit, this);
     m_list->Unbind(wxEVT_LIST_ITEM_ACTIVATED, &Impl::OnItemActivated, this);
     m_list->Unbind(wxEVT_KEY_DOWN, &Impl::OnKeyDown, this);
+    m_list->RemoveEventHandler(&m_contextMenuGate);
+    ListMouseWindow(m_list)->Unbind(wxEVT_RIGHT_DOWN, &Impl::OnRightDown, this);
+    ListMouseWindow(m_list)->Unbind(wxEVT_RIGHT_UP, &Impl::OnRightUp, this);
 }
 
 // Only the GUI thread can make the missing-image art the worker needs.
@@ -359,6 +377,8 @@ void TMyFolderPane::Impl::OnSelectionChanged(wxListEvent& event)
 // its option for files from other programs says.
 void TMyFolderPane::Impl::OnBeginDrag(wxListEvent&)
 {
+    m_rightButtonDown = false;
+    m_contextMenuPending = false;
     const std::vector<wxString> paths = SelectedExistingPaths();
     if (paths.empty()) {
         ShowError(GetAppStrings().MsgFailedFindFile);
@@ -414,6 +434,36 @@ void TMyFolderPane::Impl::OnKeyDown(wxKeyEvent& event)
     const long item = focused != -1 && m_list->IsSelected(focused) ? focused : m_list->GetFirstSelected();
     if (item != -1)
         m_list->EditLabel(item);
+}
+
+// The list and GTK ask for the context menu as soon as the right button
+// goes down; its popup would take the mouse and no right-button drag could
+// start. So the menu waits for the release, as on other desktops; from the
+// keyboard it comes at once.
+void TMyFolderPane::Impl::OnRightDown(wxMouseEvent& event)
+{
+    event.Skip();
+    m_rightButtonDown = true;
+}
+
+void TMyFolderPane::Impl::OnContextMenu(wxContextMenuEvent& event)
+{
+    if (m_rightButtonDown && event.GetPosition() != wxDefaultPosition)
+        m_contextMenuPending = true;
+    else
+        event.Skip();
+}
+
+void TMyFolderPane::Impl::OnRightUp(wxMouseEvent& event)
+{
+    event.Skip();
+    m_rightButtonDown = false;
+    if (!m_contextMenuPending)
+        return;
+    m_contextMenuPending = false;
+    wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, m_list->GetId(), wxGetMousePosition());
+    menu.SetEventObject(m_list);
+    m_list->GetEventHandler()->ProcessEvent(menu);
 }
 
 // The desktop reports it when no application opens the file.

@@ -5,9 +5,11 @@
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
+#include <wx/process.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -15,8 +17,10 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "app/FrameTestSupport.h"
 #include "app/TMyAppStrings.h"
 #include "folder/TMyFolderPane.h"
 #include "settings/TMyOptionStore.h"
@@ -167,6 +171,20 @@ protected:
         return labels;
     }
 
+    // What the list window shows on the screen now.
+    wxImage Screenshot() const
+    {
+        wxWindow* window = ListMouseWindow();
+        window->Update();
+        const wxRect area(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize());
+        wxBitmap shot(area.GetSize());
+        wxMemoryDC memory(shot);
+        wxScreenDC screen;
+        memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+        memory.SelectObject(wxNullBitmap);
+        return shot.ConvertToImage();
+    }
+
     TMyTempDir dir;
     TMyMessageBoxRecorder boxes;
     wxFrame* frame = nullptr;
@@ -227,6 +245,152 @@ TEST_F(FolderPaneFit, ASlowSecondClickOnTheLabelEditsIt)
     simulator.Text("later");
     simulator.Char(WXK_RETURN);
     EXPECT_TRUE(RunEventLoopUntil([&] { return FileNames(dir.Path()) == Names{"later.png", "photo.png"}; }));
+}
+
+// A mouse drag from `from` to `to` (screen points) with the right button,
+// then `keys` for the menu that asks what to do.
+std::vector<std::function<void()>> RightDragSteps(wxPoint from, wxPoint to, const std::vector<int>& keys)
+{
+    auto simulator = std::make_shared<wxUIActionSimulator>();
+    std::vector<std::function<void()>> steps;
+    steps.push_back([=] { simulator->MouseMove(from); });
+    steps.push_back([=] { simulator->MouseDown(wxMOUSE_BTN_RIGHT); });
+    for (int i = 1; i <= 4; ++i)
+        steps.push_back([=] { simulator->MouseMove(from + wxPoint(3 * i, 2 * i)); });
+    for (int i = 1; i <= 12; ++i)
+        steps.push_back([=] { simulator->MouseMove(from + (to - from) * i / 12); });
+    steps.push_back([=] { simulator->MouseMove(to + wxPoint(2, 1)); });
+    steps.push_back([=] { simulator->MouseMove(to); });
+    steps.push_back([=] { simulator->MouseUp(wxMOUSE_BTN_RIGHT); });
+    steps.push_back([] {});
+    steps.push_back([] {});
+    for (int key : keys)
+        steps.push_back([=] { simulator->Char(key); });
+    return steps;
+}
+
+// Another program that offers a file by a drag from its window at `position`.
+class TMyOtherDragSource {
+public:
+    TMyOtherDragSource(const wxString& path, const wxPoint& position) : m_process(new wxProcess)
+    {
+        m_process->Redirect();
+        const wxString helper = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPathWithSep() +
+                                "file_drag_source_helper";
+        const wxString args[] = {helper, path, wxString::Format("%d", position.x),
+                                 wxString::Format("%d", position.y)};
+        const wchar_t* const command[] = {args[0].wc_str(), args[1].wc_str(), args[2].wc_str(), args[3].wc_str(),
+                                          nullptr};
+        m_pid = wxExecute(command, wxEXEC_ASYNC, m_process);
+    }
+    ~TMyOtherDragSource()
+    {
+        if (m_pid > 0 && wxProcess::Exists(m_pid))
+            wxProcess::Kill(m_pid, wxSIGKILL);
+    }
+    TMyOtherDragSource(const TMyOtherDragSource&) = delete;
+    TMyOtherDragSource& operator=(const TMyOtherDragSource&) = delete;
+
+    bool WaitUntilReady()
+    {
+        return m_pid > 0 && RunEventLoopUntil([&] {
+                   wxInputStream* out = m_process->GetInputStream();
+                   while (out && out->CanRead())
+                       m_output += static_cast<char>(out->GetC());
+                   return m_output.find("ready") != std::string::npos;
+               });
+    }
+
+private:
+    wxProcess* m_process; // deletes itself when the program ends
+    long m_pid = 0;
+    std::string m_output;
+};
+
+// A right-button drag from another program onto the list asks, and "Copy
+// here" copies the file into the folder.
+TEST_F(FolderPaneFit, ARightDragFromAnotherProgramAsksAndCopyHereCopies)
+{
+    Watch({"here.png"});
+    TMyTempDir other;
+    WritePicture(other.File("there.png"), *wxGREEN);
+    TMyOtherDragSource source(other.File("there.png"), wxPoint(900, 100));
+    ASSERT_TRUE(source.WaitUntilReady());
+    RunEventLoopFor(200);
+    const wxPoint empty = ListMouseWindow()->ClientToScreen(wxPoint(500, 300));
+    TMySpacedSteps drag(RightDragSteps(wxPoint(975, 175), empty, {WXK_DOWN, WXK_RETURN}), 80);
+    RunEventLoopUntil([&] { return drag.Done(); }, 15000);
+    EXPECT_TRUE(drag.Done());
+    EXPECT_TRUE(RunEventLoopUntil([&] { return FileNames(dir.Path()) == Names{"here.png", "there.png"}; }))
+        << FileNames(dir.Path()).size();
+    EXPECT_EQ(FileNames(other.Path()), Names{"there.png"});
+}
+
+// Files dragged with the right button within the list itself: "Copy here"
+// makes a numbered copy beside the original.
+TEST_F(FolderPaneFit, ARightDragOntoTheListAsksAndCopyHereCopies)
+{
+    Watch({"a.png"});
+    ClickAt(IconPoint(0));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return List()->IsSelected(0); }));
+    const wxPoint empty = ListMouseWindow()->ClientToScreen(wxPoint(500, 300));
+    TMySpacedSteps drag(RightDragSteps(IconPoint(0), empty, {WXK_DOWN, WXK_RETURN}), 80);
+    RunEventLoopUntil([&] { return drag.Done(); }, 15000);
+    EXPECT_TRUE(drag.Done());
+    EXPECT_TRUE(RunEventLoopUntil([&] { return FileNames(dir.Path()) == Names{"a (2).png", "a.png"}; }))
+        << FileNames(dir.Path()).size();
+}
+
+// In the program's frame the list also has the folder commands' context
+// menu; a right-button drag must still reach the drop menu.
+class FolderPaneInFrameRightButton : public TMyFrameSession {
+protected:
+    // Starts the frame with a.png listed; returns the middle of its picture.
+    wxPoint StartWithAPicture()
+    {
+        WritePicture(Documents() + "a.png", *wxRED);
+        Start();
+        list = m_frame->GetFolderPane().GetList();
+        window = list->GetChildren().GetFirst()->GetData();
+        EXPECT_TRUE(RunEventLoopUntil([&] { return list->GetItemCount() == 1; }, 20000));
+        wxRect icon;
+        EXPECT_TRUE(list->GetItemRect(0, icon, wxLIST_RECT_ICON));
+        return window->ClientToScreen(icon.GetPosition() + icon.GetSize() / 2);
+    }
+
+    wxListView* list = nullptr;
+    wxWindow* window = nullptr;
+};
+
+TEST_F(FolderPaneInFrameRightButton, ARightDragWithinTheListAsksAndCopyHereCopies)
+{
+    const wxPoint from = StartWithAPicture();
+    const wxSize client = window->GetClientSize();
+    const wxPoint to = window->ClientToScreen(wxPoint(client.x - 40, client.y - 40));
+
+    TMySpacedSteps drag(RightDragSteps(from, to, {WXK_DOWN, WXK_RETURN}), 80);
+    RunEventLoopUntil([&] { return drag.Done(); }, 15000);
+    EXPECT_TRUE(drag.Done());
+    EXPECT_TRUE(RunEventLoopUntil([&] { return FileNames(Documents()) == Names{"a (2).png", "a.png"}; }))
+        << FileNames(Documents()).size();
+}
+
+// A right click without a drag still opens the folder commands' menu.
+TEST_F(FolderPaneInFrameRightButton, ARightClickOpensTheContextMenuOnRelease)
+{
+    const wxPoint at = StartWithAPicture();
+    int opened = 0;
+    list->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        ++opened;
+        event.Skip();
+    });
+    auto simulator = std::make_shared<wxUIActionSimulator>();
+    TMySpacedSteps click({[=] { simulator->MouseMove(at); }, [=] { simulator->MouseClick(wxMOUSE_BTN_RIGHT); },
+                          [] {}, [=] { simulator->Char(WXK_ESCAPE); }},
+                         150);
+    EXPECT_TRUE(RunEventLoopUntil([&] { return click.Done(); }, 5000));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(FileNames(Documents()), Names{"a.png"});
 }
 
 } // namespace
