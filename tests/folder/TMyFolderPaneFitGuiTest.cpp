@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
-#include <wx/dcmemory.h>
 #include <wx/dir.h>
-#include <wx/dcscreen.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/process.h>
 #include <wx/settings.h>
@@ -171,20 +170,6 @@ protected:
         return labels;
     }
 
-    // What the list window shows on the screen now.
-    wxImage Screenshot() const
-    {
-        wxWindow* window = ListMouseWindow();
-        window->Update();
-        const wxRect area(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize());
-        wxBitmap shot(area.GetSize());
-        wxMemoryDC memory(shot);
-        wxScreenDC screen;
-        memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
-        memory.SelectObject(wxNullBitmap);
-        return shot.ConvertToImage();
-    }
-
     TMyTempDir dir;
     TMyMessageBoxRecorder boxes;
     wxFrame* frame = nullptr;
@@ -345,14 +330,16 @@ TEST_F(FolderPaneFit, ARightDragOntoTheListAsksAndCopyHereCopies)
 // menu; a right-button drag must still reach the drop menu.
 class FolderPaneInFrameRightButton : public TMyFrameSession {
 protected:
-    // Starts the frame with a.png listed; returns the middle of its picture.
+    // Starts the frame with a.png and the files already in the documents
+    // directory listed; returns the middle of a.png's picture.
     wxPoint StartWithAPicture()
     {
         WritePicture(Documents() + "a.png", *wxRED);
         Start();
         list = m_frame->GetFolderPane().GetList();
         window = list->GetChildren().GetFirst()->GetData();
-        EXPECT_TRUE(RunEventLoopUntil([&] { return list->GetItemCount() == 1; }, 20000));
+        const long files = static_cast<long>(FileNames(Documents()).size());
+        EXPECT_TRUE(RunEventLoopUntil([&] { return list->GetItemCount() == files; }, 20000));
         wxRect icon;
         EXPECT_TRUE(list->GetItemRect(0, icon, wxLIST_RECT_ICON));
         return window->ClientToScreen(icon.GetPosition() + icon.GetSize() / 2);
@@ -391,6 +378,63 @@ TEST_F(FolderPaneInFrameRightButton, ARightClickOpensTheContextMenuOnRelease)
     EXPECT_TRUE(RunEventLoopUntil([&] { return click.Done(); }, 5000));
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(FileNames(Documents()), Names{"a.png"});
+}
+
+// What the screen shows in `area`, read by ImageMagick's import from the X
+// server, so that it is what was really drawn.
+wxImage ScreenImage(const wxRect& area, const wxString& file)
+{
+    const wxString command = wxString::Format("import -window root -crop %dx%d+%d+%d +repage png:%s", area.width,
+                                              area.height, area.x, area.y, file);
+    wxArrayString output;
+    wxArrayString errors;
+    if (wxExecute(command, output, errors, wxEXEC_SYNC) != 0)
+        return wxImage();
+    return wxImage(file, wxBITMAP_TYPE_PNG);
+}
+
+int CountColour(const wxImage& image, const wxColour& colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            count += image.GetRed(x, y) == colour.Red() && image.GetGreen(x, y) == colour.Green() &&
+                     image.GetBlue(x, y) == colour.Blue();
+    return count;
+}
+
+// Select all, then a click on the empty part of the list: no trace of the
+// selection may stay, also where a name's highlight reached past its cell.
+TEST_F(FolderPaneInFrameRightButton, NoSelectionMarksStayAfterSelectAllAndAClickElsewhere)
+{
+    WritePicture(Documents() + "b.png", *wxGREEN);
+    WritePicture(Documents() + "c with a longer name.png", *wxBLUE);
+    StartWithAPicture();
+    ASSERT_EQ(list->GetItemCount(), 3);
+    // Thumbnails come in name order; the last one repaints the whole list.
+    ASSERT_TRUE(RunEventLoopUntil([&] {
+        const wxImage shown = list->GetImageList(wxIMAGE_LIST_NORMAL)->GetBitmap(2).ConvertToImage();
+        return shown.GetBlue(64, 64) == 255 && shown.GetRed(64, 64) == 0;
+    }));
+    TMyTempDir shots;
+    const wxRect area(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize());
+    const wxColour selection = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+
+    m_frame->GetFolderPane().SelectAllFiles();
+    ASSERT_TRUE(RunEventLoopUntil([&] { return CountColour(ScreenImage(area, shots.File("all.png")), selection) > 0; }))
+        << "the selection is drawn in the highlight colour";
+
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(area.GetBottomRight() - wxPoint(10, 10));
+    RunEventLoopFor(100);
+    simulator.MouseClick();
+    ASSERT_TRUE(RunEventLoopUntil([&] { return list->GetFirstSelected() == -1; }));
+    int marks = -1;
+    EXPECT_TRUE(RunEventLoopUntil([&] {
+        marks = CountColour(ScreenImage(area, shots.File("none.png")), selection);
+        return marks == 0;
+    }))
+        << marks << " pixels in the highlight colour";
 }
 
 } // namespace
