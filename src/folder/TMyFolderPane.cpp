@@ -103,6 +103,18 @@ private:
     void OnBeginLabelEdit(wxListEvent& event);
     void OnEndLabelEdit(wxListEvent& event);
     void OnItemActivated(wxListEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnRightDown(wxMouseEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
+    void OnRightUp(wxMouseEvent& event);
+
+    // Sees the list's context menu requests before any handler bound to the
+    // list itself.
+    wxEvtHandler m_contextMenuGate;
+    bool m_rightButtonDown = false;
+    // A context menu asked for by pressing the right button, held back
+    // until the button is released without a drag.
+    bool m_contextMenuPending = false;
 };
 
 TMyFolderPane::Impl::Impl(wxWindow* parent, std::function<void(bool)> setFileDropEnabled,
@@ -132,8 +144,10 @@ void TMyFolderPane::Impl::BuildControls(wxWindow* parent)
     m_panel = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel");
     m_list = new wxListView(m_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                             wxLC_ICON | wxLC_AUTOARRANGE | wxLC_EDIT_LABELS, wxDefaultValidator, "listCtrl");
-    m_header = new wxStaticText(m_panel, wxID_ANY, " ", wxDefaultPosition, wxDefaultSize, wxST_ELLIPSIZE_MIDDLE,
-                                "staticText");
+    // A new directory must not widen the header beyond the pane: it keeps
+    // the width the sizer gives it, and GTK shortens the text to fit.
+    m_header = new wxStaticText(m_panel, wxID_ANY, " ", wxDefaultPosition, wxDefaultSize,
+                                wxST_ELLIPSIZE_MIDDLE | wxST_NO_AUTORESIZE, "staticText");
     m_toolbar = new TMyGiveHelpManager::ToolBar(m_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                                 wxTB_HORIZONTAL | wxTB_NODIVIDER, "toolbar");
     m_images = new wxImageList(s.ThumbnailSize, s.ThumbnailSize, true);
@@ -154,6 +168,11 @@ void TMyFolderPane::Impl::BindEvents()
     m_list->Bind(wxEVT_LIST_BEGIN_LABEL_EDIT, &Impl::OnBeginLabelEdit, this);
     m_list->Bind(wxEVT_LIST_END_LABEL_EDIT, &Impl::OnEndLabelEdit, this);
     m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, &Impl::OnItemActivated, this);
+    m_list->Bind(wxEVT_KEY_DOWN, &Impl::OnKeyDown, this);
+    m_contextMenuGate.Bind(wxEVT_CONTEXT_MENU, &Impl::OnContextMenu, this);
+    m_list->PushEventHandler(&m_contextMenuGate);
+    ListMouseWindow(m_list)->Bind(wxEVT_RIGHT_DOWN, &Impl::OnRightDown, this);
+    ListMouseWindow(m_list)->Bind(wxEVT_RIGHT_UP, &Impl::OnRightUp, this);
 }
 
 void TMyFolderPane::Impl::UnbindEvents()
@@ -165,6 +184,10 @@ void TMyFolderPane::Impl::UnbindEvents()
     m_list->Unbind(wxEVT_LIST_BEGIN_LABEL_EDIT, &Impl::OnBeginLabelEdit, this);
     m_list->Unbind(wxEVT_LIST_END_LABEL_EDIT, &Impl::OnEndLabelEdit, this);
     m_list->Unbind(wxEVT_LIST_ITEM_ACTIVATED, &Impl::OnItemActivated, this);
+    m_list->Unbind(wxEVT_KEY_DOWN, &Impl::OnKeyDown, this);
+    m_list->RemoveEventHandler(&m_contextMenuGate);
+    ListMouseWindow(m_list)->Unbind(wxEVT_RIGHT_DOWN, &Impl::OnRightDown, this);
+    ListMouseWindow(m_list)->Unbind(wxEVT_RIGHT_UP, &Impl::OnRightUp, this);
 }
 
 // Only the GUI thread can make the missing-image art the worker needs.
@@ -354,6 +377,8 @@ void TMyFolderPane::Impl::OnSelectionChanged(wxListEvent& event)
 // its option for files from other programs says.
 void TMyFolderPane::Impl::OnBeginDrag(wxListEvent&)
 {
+    m_rightButtonDown = false;
+    m_contextMenuPending = false;
     const std::vector<wxString> paths = SelectedExistingPaths();
     if (paths.empty()) {
         ShowError(GetAppStrings().MsgFailedFindFile);
@@ -395,6 +420,50 @@ void TMyFolderPane::Impl::OnEndLabelEdit(wxListEvent& event)
 void TMyFolderPane::Impl::OnItemActivated(wxListEvent&)
 {
     EditFiles();
+}
+
+// The generic list has no key to edit a label; F2 edits the focused item,
+// or the first selected one when the focus is elsewhere.
+void TMyFolderPane::Impl::OnKeyDown(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() != WXK_F2 || event.HasAnyModifiers()) {
+        event.Skip();
+        return;
+    }
+    const long focused = m_list->GetFocusedItem();
+    const long item = focused != -1 && m_list->IsSelected(focused) ? focused : m_list->GetFirstSelected();
+    if (item != -1)
+        m_list->EditLabel(item);
+}
+
+// The list and GTK ask for the context menu as soon as the right button
+// goes down; its popup would take the mouse and no right-button drag could
+// start. So the menu waits for the release, as on other desktops; from the
+// keyboard it comes at once.
+void TMyFolderPane::Impl::OnRightDown(wxMouseEvent& event)
+{
+    event.Skip();
+    m_rightButtonDown = true;
+}
+
+void TMyFolderPane::Impl::OnContextMenu(wxContextMenuEvent& event)
+{
+    if (m_rightButtonDown && event.GetPosition() != wxDefaultPosition)
+        m_contextMenuPending = true;
+    else
+        event.Skip();
+}
+
+void TMyFolderPane::Impl::OnRightUp(wxMouseEvent& event)
+{
+    event.Skip();
+    m_rightButtonDown = false;
+    if (!m_contextMenuPending)
+        return;
+    m_contextMenuPending = false;
+    wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, m_list->GetId(), wxGetMousePosition());
+    menu.SetEventObject(m_list);
+    m_list->GetEventHandler()->ProcessEvent(menu);
 }
 
 // The desktop reports it when no application opens the file.
