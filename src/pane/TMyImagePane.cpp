@@ -22,7 +22,7 @@
 #include "pane/TMyShowGrid.h"
 #include "pane/TMyShowImages.h"
 #include "pane/TMyShowSelects.h"
-#include "pane/TMyShowTooltip.h"
+#include "pane/TMyShowTooltipDrawObj.h"
 #include "settings/TMyOptionStore.h"
 
 using NMyCommonUtility::CreateClosure;
