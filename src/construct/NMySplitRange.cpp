@@ -4,23 +4,12 @@
 
 #include "construct/TMyConstruct.h"
 #include "construct/TMyConstructLayout.h"
+#include "construct/TMySplitAxis.h"
 #include "image/TMyImageData.h"
 
 namespace {
 
 using KeyIndex = std::uint64_t TMyElementKey::*;
-
-// One direction of a split: the key index of its lines, the two sides an
-// element may hug across the cut, and an element's trimmed extent across it.
-struct SplitAxis {
-    KeyIndex index;
-    TMySide before;
-    TMySide after;
-    int (TMyImageData::*trimmedSize)() const;
-};
-
-const SplitAxis ColumnAxis{&TMyElementKey::first, SideWest, SideEast, &TMyImageData::GetTrimmedWidth};
-const SplitAxis RowAxis{&TMyElementKey::second, SideNorth, SideSouth, &TMyImageData::GetTrimmedHeight};
 
 std::vector<std::uint64_t> DistinctLines(const std::set<TMyElementKey>& selection, KeyIndex index)
 {
@@ -33,13 +22,13 @@ std::vector<std::uint64_t> DistinctLines(const std::set<TMyElementKey>& selectio
 }
 
 int AxisRange(const TMyConstruct& construct, const std::vector<int>& outputEdges,
-              const std::vector<std::uint64_t>& lines, const SplitAxis& axis)
+              const std::vector<std::uint64_t>& lines, const TMySplitAxis& axis)
 {
     int range = 0;
     for (std::uint64_t line : lines) {
         if (line + 1 >= outputEdges.size())
             continue;
-        const int size = outputEdges[line + 1] - outputEdges[line];
+        const int size = TMyConstructLayout::LineExtent(outputEdges, line);
         if (range == 0 || range > size)
             range = size;
     }
@@ -47,8 +36,8 @@ int AxisRange(const TMyConstruct& construct, const std::vector<int>& outputEdges
         return 0;
     for (const auto& [key, element] : construct.GetElements()) {
         const TMyAlignFlags& align = element.GetAlign();
-        if (!std::binary_search(lines.begin(), lines.end(), key.*axis.index) || align[axis.before]
-            || align[axis.after])
+        if (!std::binary_search(lines.begin(), lines.end(), key.*axis.index) || align[axis.leading]
+            || align[axis.trailing])
             continue;
         range = std::min(range, (element.*axis.trimmedSize)());
     }
@@ -61,19 +50,19 @@ namespace NMySplitRange {
 
 std::vector<std::uint64_t> SelectedColumns(const std::set<TMyElementKey>& selection)
 {
-    return DistinctLines(selection, ColumnAxis.index);
+    return DistinctLines(selection, ColumnSplitAxis.index);
 }
 
 std::vector<std::uint64_t> SelectedRows(const std::set<TMyElementKey>& selection)
 {
-    return DistinctLines(selection, RowAxis.index);
+    return DistinctLines(selection, RowSplitAxis.index);
 }
 
 wxSize Range(const TMyConstruct& construct, const TMyConstructLayout& layout,
              const std::vector<std::uint64_t>& columns, const std::vector<std::uint64_t>& rows)
 {
-    return wxSize(AxisRange(construct, layout.GetOutputColumnEdges(), columns, ColumnAxis),
-                  AxisRange(construct, layout.GetOutputRowEdges(), rows, RowAxis));
+    return wxSize(AxisRange(construct, layout.GetOutputColumnEdges(), columns, ColumnSplitAxis),
+                  AxisRange(construct, layout.GetOutputRowEdges(), rows, RowSplitAxis));
 }
 
 Offsets OffsetsWithin(int range)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/TMyAppStrings.h"
+#include "construct/TMySplitAxis.h"
 #include "settings/TMyOptionStore.h"
 
 namespace {
@@ -55,19 +56,6 @@ std::vector<std::uint64_t> EmptiedLines(const ElementMap& elements, const std::s
     return {emptied.begin(), emptied.end()};
 }
 
-// One axis of the grid as seen by a split: the key index it cuts, its leading
-// side (west or north) and trailing side (east or south), and an element's
-// trimmed extent along it.
-struct SplitAxis {
-    KeyIndex index;
-    TMySide leading;
-    TMySide trailing;
-    int (TMyImageData::*trimmedSize)() const;
-};
-
-const SplitAxis ColumnAxis{&TMyElementKey::first, SideWest, SideEast, &TMyImageData::GetTrimmedWidth};
-const SplitAxis RowAxis{&TMyElementKey::second, SideNorth, SideSouth, &TMyImageData::GetTrimmedHeight};
-
 TMyElementKey Shifted(TMyElementKey key, KeyIndex axis)
 {
     ++(key.*axis);
@@ -76,7 +64,7 @@ TMyElementKey Shifted(TMyElementKey key, KeyIndex axis)
 
 // A deep copy whose flags on the axis become `leading`/`trailing` and whose
 // trims on the two sides grow by the given amounts.
-TMyImageData Half(const TMyImageData& element, const SplitAxis& axis, bool leading, bool trailing,
+TMyImageData Half(const TMyImageData& element, const TMySplitAxis& axis, bool leading, bool trailing,
                   int leadingGrowth, int trailingGrowth)
 {
     TMyImageData half = element.DeepCopy();
@@ -93,7 +81,7 @@ TMyImageData Half(const TMyImageData& element, const SplitAxis& axis, bool leadi
 // Puts the halves of one element of the split line into `split`. The cell
 // spans -(size / 2) to size - size / 2 around its centre; `offset` is the cut.
 void SplitElement(ElementMap& split, const TMyElementKey& key, const TMyImageData& element,
-                  const SplitAxis& axis, int size, int offset)
+                  const TMySplitAxis& axis, int size, int offset)
 {
     const TMyElementKey next = Shifted(key, axis.index);
     const int extent = (element.*axis.trimmedSize)();
@@ -146,7 +134,7 @@ public:
         elements = Renumber(elements, [axis](TMyElementKey key) { return Shifted(key, axis); });
     }
 
-    void Split(const SplitAxis& axis, std::uint64_t index, int size, int offset)
+    void Split(const TMySplitAxis& axis, std::uint64_t index, int size, int offset)
     {
         ElementMap split;
         for (const auto& [key, element] : elements) {
@@ -336,12 +324,12 @@ void TMyConstruct::SetAlignTrim(const TMyElementKey& key, const TMyAlignFlags& a
 
 void TMyConstruct::SplitColumn(std::uint64_t column, int cellWidth, int offset)
 {
-    m_impl->Split(ColumnAxis, column, cellWidth, offset);
+    m_impl->Split(ColumnSplitAxis, column, cellWidth, offset);
 }
 
 void TMyConstruct::SplitRow(std::uint64_t row, int cellHeight, int offset)
 {
-    m_impl->Split(RowAxis, row, cellHeight, offset);
+    m_impl->Split(RowSplitAxis, row, cellHeight, offset);
 }
 
 void TMyConstruct::Push()

@@ -69,7 +69,7 @@ std::pair<int, int> DropSpan(const std::vector<int>& edges, int coordinate, int 
     if (coordinate > edges.back())
         return {edges.back(), margin};
     const std::uint64_t line = LineAt(edges, coordinate);
-    return {edges[line], edges[line + 1] - edges[line]};
+    return {edges[line], TMyConstructLayout::LineExtent(edges, line)};
 }
 
 // Lines whose both edges lie in [start, end): the end strictly.
@@ -143,9 +143,8 @@ public:
 
     wxRect OutputCell(const TMyElementKey& key) const
     {
-        return wxRect(outputColumns[key.first], outputRows[key.second],
-                      outputColumns[key.first + 1] - outputColumns[key.first],
-                      outputRows[key.second + 1] - outputRows[key.second]);
+        return wxRect(outputColumns[key.first], outputRows[key.second], LineExtent(outputColumns, key.first),
+                      LineExtent(outputRows, key.second));
     }
 
     void ComposeElement(wxImage& picture, const TMyElementKey& key, const TMyImageData& element) const
@@ -196,6 +195,13 @@ const std::vector<int>& TMyConstructLayout::GetOutputRowEdges() const
     return m_impl->outputRows;
 }
 
+int TMyConstructLayout::LineExtent(const std::vector<int>& edges, std::uint64_t line)
+{
+    if (line + 1 >= edges.size())
+        return 0;
+    return edges[line + 1] - edges[line];
+}
+
 wxSize TMyConstructLayout::CanvasSize() const
 {
     const TMyAppStrings& strings = GetAppStrings();
@@ -223,8 +229,8 @@ wxRect TMyConstructLayout::CellRect(const TMyElementKey& key) const
     const std::vector<int>& rows = m_impl->displayRows;
     if (key.first >= LineCount(columns) || key.second >= LineCount(rows))
         return wxRect();
-    return wxRect(columns[key.first], rows[key.second], columns[key.first + 1] - columns[key.first],
-                  rows[key.second + 1] - rows[key.second]);
+    return wxRect(columns[key.first], rows[key.second], LineExtent(columns, key.first),
+                  LineExtent(rows, key.second));
 }
 
 wxRect TMyConstructLayout::DropCellRect(const wxPoint& point) const
@@ -277,8 +283,8 @@ std::optional<TMyElementGeometry> TMyConstructLayout::ElementGeometry(const TMyC
     const TMyTrims& trims = element.GetTrim();
     return TMyElementGeometry{key.second + 1,
                               key.first + 1,
-                              columns[key.first + 1] - columns[key.first],
-                              rows[key.second + 1] - rows[key.second],
+                              LineExtent(columns, key.first),
+                              LineExtent(rows, key.second),
                               element.GetRotationLetter(),
                               element.GetAlignLetters(),
                               element.GetTrimmedWidth(),

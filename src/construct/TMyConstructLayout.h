@@ -53,6 +53,9 @@ public:
     const std::vector<int>& GetDisplayRowEdges() const;
     const std::vector<int>& GetOutputColumnEdges() const;
     const std::vector<int>& GetOutputRowEdges() const;
+    // The width (height) of column (row) `line` from such edges; 0 for a line
+    // the edges do not count (a column a split left empty).
+    static int LineExtent(const std::vector<int>& edges, std::uint64_t line);
 
     // The grid with its margin on every side.
     wxSize CanvasSize() const;

@@ -23,7 +23,8 @@ public:
     // The decoded file (image index -1, every known format); not IsOk on
     // failure and for anything but a regular file (see TMyRegularFile).
     virtual wxImage Load(const wxString& path) = 0;
-    // Box-average scaling to int(width * factor) x int(height * factor).
+    // Scaling to ScaledSize(size, factor) with ScaleTo; an image that is not
+    // IsOk is returned as it is.
     virtual wxImage Scale(const wxImage& image, double factor) = 0;
     // Undoes the Exif orientation (1..8), then turns `rotation` quarter turns clockwise.
     virtual wxImage Orient(const wxImage& image, int orientation, int rotation) = 0;

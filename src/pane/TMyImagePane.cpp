@@ -22,21 +22,12 @@
 #include "pane/TMyShowGrid.h"
 #include "pane/TMyShowImages.h"
 #include "pane/TMyShowSelects.h"
-#include "pane/TMyShowTooltip.h"
+#include "pane/TMyShowTooltipDrawObj.h"
 #include "settings/TMyOptionStore.h"
 
 using NMyCommonUtility::CreateClosure;
 
 namespace {
-
-// Extent of line `line` between consecutive edges; 0 for a line the edges do
-// not count (a column a split left empty).
-int LineExtent(const std::vector<int>& edges, std::uint64_t line)
-{
-    if (line + 1 >= edges.size())
-        return 0;
-    return edges[line + 1] - edges[line];
-}
 
 // The selection after line `line` of one axis was cut in two: keys before it
 // stay, keys on it stay and gain their other half, keys after it move on.
@@ -79,6 +70,8 @@ public:
     void UpdateFileDropTarget();
     void SetOperation(wxDialog* dialog);
     void RecordStep();
+    // Restores another history entry with `step` (Undo or Redo) and clears the selection.
+    void RestoreHistory(void (TMyConstruct::*step)());
 
     bool DropElement(int x, int y, const TMyElementKey& key);
     bool DropFile(int x, int y, const wxString& path);
@@ -382,6 +375,17 @@ void TMyImagePane::Impl::RecordStep()
     UpdateView();
 }
 
+void TMyImagePane::Impl::RestoreHistory(void (TMyConstruct::*step)())
+{
+    {
+        TMyBusyCursor busy;
+        TMyImageRead::CacheScope cache;
+        (construct.*step)();
+        UpdateView();
+    }
+    SetSelection({}, false, false);
+}
+
 bool TMyImagePane::Impl::DropElement(int x, int y, const TMyElementKey& key)
 {
     auto [target, flags] = layout.DropCellAt(wxPoint(x, y));
@@ -439,11 +443,12 @@ void TMyImagePane::Impl::ApplySplit(const std::vector<std::uint64_t>& columns,
                                     const std::vector<std::uint64_t>& rows, int columnOffset, int rowOffset)
 {
     for (auto column = columns.rbegin(); column != columns.rend(); ++column) {
-        construct.SplitColumn(*column, LineExtent(layout.GetOutputColumnEdges(), *column), columnOffset);
+        construct.SplitColumn(*column, TMyConstructLayout::LineExtent(layout.GetOutputColumnEdges(), *column),
+                              columnOffset);
         selection = SplitSelection(selection, &TMyElementKey::first, *column);
     }
     for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
-        construct.SplitRow(*row, LineExtent(layout.GetOutputRowEdges(), *row), rowOffset);
+        construct.SplitRow(*row, TMyConstructLayout::LineExtent(layout.GetOutputRowEdges(), *row), rowOffset);
         selection = SplitSelection(selection, &TMyElementKey::second, *row);
     }
 }
@@ -588,28 +593,14 @@ void TMyImagePane::New()
 
 void TMyImagePane::Undo()
 {
-    if (!m_impl->construct.CanUndo())
-        return;
-    {
-        TMyBusyCursor busy;
-        TMyImageRead::CacheScope cache;
-        m_impl->construct.Undo();
-        m_impl->UpdateView();
-    }
-    m_impl->SetSelection({}, false, false);
+    if (m_impl->construct.CanUndo())
+        m_impl->RestoreHistory(&TMyConstruct::Undo);
 }
 
 void TMyImagePane::Redo()
 {
-    if (!m_impl->construct.CanRedo())
-        return;
-    {
-        TMyBusyCursor busy;
-        TMyImageRead::CacheScope cache;
-        m_impl->construct.Redo();
-        m_impl->UpdateView();
-    }
-    m_impl->SetSelection({}, false, false);
+    if (m_impl->construct.CanRedo())
+        m_impl->RestoreHistory(&TMyConstruct::Redo);
 }
 
 // Elements sharing one picture get one rotation computed for all of them.
@@ -733,12 +724,12 @@ const TMyImageData& TMyImagePane::FindElement(const TMyElementKey& key) const
 
 int TMyImagePane::GetColumnWidth(std::uint64_t column) const
 {
-    return LineExtent(m_impl->layout.GetOutputColumnEdges(), column);
+    return TMyConstructLayout::LineExtent(m_impl->layout.GetOutputColumnEdges(), column);
 }
 
 int TMyImagePane::GetRowHeight(std::uint64_t row) const
 {
-    return LineExtent(m_impl->layout.GetOutputRowEdges(), row);
+    return TMyConstructLayout::LineExtent(m_impl->layout.GetOutputRowEdges(), row);
 }
 
 std::optional<TMyElementGeometry> TMyImagePane::GetElementGeometry(const TMyElementKey& key) const

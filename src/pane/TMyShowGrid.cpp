@@ -26,11 +26,6 @@ private:
     wxColour m_saved;
 };
 
-int Extent(const std::vector<int>& edges, size_t line)
-{
-    return edges[line + 1] - edges[line];
-}
-
 } // namespace
 
 TMyShowGrid::TMyShowGrid(const TMyConstructLayout& layout) : m_layout(layout) {}
@@ -53,14 +48,17 @@ void TMyShowGrid::Draw(wxDC& dc)
     for (size_t i = 0; i < xs.size(); ++i) {
         dc.DrawLine(xs[i], ys.front(), xs[i], ys.back() + 1);
         if (i + 1 < xs.size())
-            dc.DrawLabel(wxString::Format(strings.GridColumnWidthFormat, Extent(outputXs, i)),
-                         wxRect(xs[i], 0, Extent(xs, i), ys.front()),
-                         wxALIGN_BOTTOM | wxALIGN_CENTRE_HORIZONTAL | wxALIGN_CENTRE_VERTICAL);
+            dc.DrawLabel(
+                wxString::Format(strings.GridColumnWidthFormat, TMyConstructLayout::LineExtent(outputXs, i)),
+                wxRect(xs[i], 0, TMyConstructLayout::LineExtent(xs, i), ys.front()),
+                wxALIGN_BOTTOM | wxALIGN_CENTRE_HORIZONTAL | wxALIGN_CENTRE_VERTICAL);
     }
     for (size_t j = 0; j < ys.size(); ++j) {
         dc.DrawLine(xs.front(), ys[j], xs.back() + 1, ys[j]);
         if (j + 1 < ys.size())
-            dc.DrawLabel(wxString::Format(strings.GridRowHeightFormat, Extent(outputYs, j)),
-                         wxRect(0, ys[j], xs.front(), Extent(ys, j)), wxALIGN_RIGHT | wxALIGN_CENTRE_VERTICAL);
+            dc.DrawLabel(
+                wxString::Format(strings.GridRowHeightFormat, TMyConstructLayout::LineExtent(outputYs, j)),
+                wxRect(0, ys[j], xs.front(), TMyConstructLayout::LineExtent(ys, j)),
+                wxALIGN_RIGHT | wxALIGN_CENTRE_VERTICAL);
     }
 }

@@ -32,9 +32,10 @@ public:
     void Write(const wxString& group, const wxString& name, const wxString& text);
 
     // Replaces the file with the content through NMyFileReplace (a link to
-    // the file stays a link). A group with nothing in it gets no header. A damaged file is first kept beside it as
-    // "<name>.bad"; an unreadable one is never replaced. False (and the
-    // target untouched) on any failure, with the reason in `error`.
+    // the file stays a link). A group with nothing in it gets no header. A
+    // damaged file is first kept beside it as "<name>.bad"; an unreadable one
+    // is never replaced. False (and the target untouched) on any failure, with
+    // the reason in `error`.
     bool Save(wxString& error);
 
     // Serialises load-change-save cycles of all instances on this file.

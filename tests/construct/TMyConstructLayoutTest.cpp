@@ -45,6 +45,26 @@ TEST_F(LayoutTest, EdgesFollowTheWidestElementOfEachLine)
     EXPECT_EQ(wxSize(230, 220), m_layout.CanvasSize());
 }
 
+TEST(LineExtent, DifferenceOfConsecutiveEdgesAndZeroPastTheLast)
+{
+    struct Case {
+        std::vector<int> edges;
+        std::uint64_t line;
+        int expected;
+    };
+    const Case cases[] = {
+        {{50, 150, 150, 180}, 0, 100},
+        {{50, 150, 150, 180}, 1, 0}, // an empty column between two
+        {{50, 150, 150, 180}, 2, 30},
+        {{50, 150, 150, 180}, 3, 0},
+        {{0}, 0, 0}, // no column at all
+        {{0, 7}, 1, 0},
+        {{0, 7}, 1000, 0}, // far past the last edge
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, TMyConstructLayout::LineExtent(c.edges, c.line)) << "line " << c.line;
+}
+
 TEST_F(LayoutTest, TrimsChangeTheOutputAndDisplayEdges)
 {
     Put(WritePattern(m_dir, "a.png", 100, 80, 1), {0, 0}, TMyAlignFlags(), TMyTrims(-10, 5, 0, -10));

@@ -12,7 +12,7 @@
 #include "pane/PaneTestSupport.h"
 #include "pane/TMyCanvasOperation.h"
 #include "pane/TMyShowToolTip.h"
-#include "pane/TMyShowTooltip.h"
+#include "pane/TMyShowTooltipDrawObj.h"
 #include "platform/TMyTooltipPopup.h"
 #include "settings/TMyOptionStore.h"
 

@@ -11,8 +11,9 @@ class TMyConstruct;
 class TMyConstructLayout;
 class TMyShowToolTip;
 
-// Tooltips over the canvas giving the source path of the element image under
-// the pointer. Paints nothing.
+// The image pane's drawing object for tooltips over the canvas: it gives the
+// source path of the element image under the pointer to the delayed tip of
+// TMyShowToolTip (TMyShowToolTip.h). Paints nothing.
 class TMyShowTooltip : public TMyDrawObjBase {
 public:
     // Throws std::runtime_error when the tip window cannot be created.

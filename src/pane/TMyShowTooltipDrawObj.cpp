@@ -1,4 +1,4 @@
-#include "pane/TMyShowTooltip.h"
+#include "pane/TMyShowTooltipDrawObj.h"
 
 #include <optional>
 
