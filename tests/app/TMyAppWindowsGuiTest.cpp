@@ -168,10 +168,10 @@ TEST_F(DrawImagePartTest, CopiesOnlyTheSourcePixelsInsideTheClippingBox)
             for (int x = 0; x < 30; ++x) {
                 const bool shown = c.expectedShown.Contains(x, y);
                 const wxPoint from = source.GetPosition() + wxPoint(x - 10, y + 39000);
-                const wxColour expected =
-                    shown ? wxColour(picture.GetRed(from.x, from.y), picture.GetGreen(from.x, from.y),
-                                     picture.GetBlue(from.x, from.y))
-                          : *wxWHITE;
+                const wxColour expected = shown ? wxColour(picture.GetRed(from.x, from.y),
+                                                           picture.GetGreen(from.x, from.y),
+                                                           picture.GetBlue(from.x, from.y))
+                                                : *wxWHITE;
                 const wxColour found(drawn.GetRed(x, y), drawn.GetGreen(x, y), drawn.GetBlue(x, y));
                 ASSERT_EQ(found.GetAsString(wxC2S_HTML_SYNTAX), expected.GetAsString(wxC2S_HTML_SYNTAX))
                     << c.origin.x << "," << c.origin.y << " at " << x << "," << y;

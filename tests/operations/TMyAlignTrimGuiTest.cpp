@@ -666,10 +666,6 @@ TEST_F(AlignTrimCanvasTest, ZoomChangeMakesTheCopyAgainAtTheNewScale)
     });
 }
 
-} // namespace
-
-namespace {
-
 // A picture of 40 x 300000 in stripes of 20 rows shows at 50 % as 20 x 150000,
 // longer than a drawing surface of the toolkit can be; each stripe is 10 rows.
 TEST_F(AlignTrimCanvasTest, TheCopyOfAnElementLongerThanADrawingSurfaceIsDrawnAndTrimmed)
@@ -692,7 +688,8 @@ TEST_F(AlignTrimCanvasTest, TheCopyOfAnElementLongerThanADrawingSurfaceIsDrawnAn
         ASSERT_TRUE(screen.IsOk());
         for (int stripe : {1, 15, 40})
             EXPECT_TRUE(SameColour(screen, m_canvas->CalcScrolledPosition(wxPoint(60, 55 + 10 * stripe)),
-                                   StripeColour(stripe))) << stripe;
+                                   StripeColour(stripe)))
+                << stripe;
         EXPECT_TRUE(SameColour(screen, m_canvas->CalcScrolledPosition(wxPoint(50, 205)), Frame));
         EXPECT_TRUE(SameColour(screen, m_canvas->CalcScrolledPosition(wxPoint(60, 50)), Frame));
 
