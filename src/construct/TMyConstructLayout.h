@@ -86,7 +86,7 @@ public:
     // `placed`, as DrawDisplay draws each element (GUI library only).
     static void DrawElement(wxDC& dc, const TMyImageData& element, const wxPoint& placed);
     // The picture DrawElement draws, of the display trimmed size, with the
-    // margins of negative trims in `background`.
+    // margins of negative trims in `background`; null when nothing is shown.
     static wxImage ElementImage(const TMyImageData& element, const wxColour& background);
     // Composes the construct at full resolution on the BackgroundColor option
     // and writes it by the path's extension with the output format options.

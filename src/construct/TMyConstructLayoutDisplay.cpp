@@ -57,6 +57,8 @@ void TMyConstructLayout::DrawElement(wxDC& dc, const TMyImageData& element, cons
 wxImage TMyConstructLayout::ElementImage(const TMyImageData& element, const wxColour& background)
 {
     const wxSize size(element.GetDisplayTrimmedWidth(), element.GetDisplayTrimmedHeight());
+    if (size.x <= 0 || size.y <= 0)
+        return wxImage();
     wxImage result(size, false);
     result.SetRGB(wxRect(size), background.Red(), background.Green(), background.Blue());
     const wxImage& image = element.GetDisplayImage();
