@@ -63,6 +63,20 @@ wxRect TMyDrawStyleScope::StrokeRect(const wxRect& r) const
     return wxRect(r.x + p / 2, r.y + p / 2, std::max(0, r.width - p + 1), std::max(0, r.height - p + 1));
 }
 
+void DrawImagePart(wxDC& dc, const wxImage& image, const wxRect& source, const wxPoint& at)
+{
+    wxRect clip;
+    dc.GetClippingBox(clip);
+    const wxRect shown = wxRect(at, source.GetSize()).Intersect(clip);
+    if (shown.IsEmpty())
+        return;
+    const wxRect part(source.GetPosition() + (shown.GetPosition() - at), shown.GetSize());
+    const wxBitmap bitmap(image.GetSubImage(part));
+    wxMemoryDC memory;
+    memory.SelectObjectAsSource(bitmap);
+    dc.Blit(shown.GetPosition(), shown.GetSize(), &memory, wxPoint(0, 0), wxCOPY, false);
+}
+
 namespace {
 
 wxFont SplashFont(int pointSize)

@@ -2,6 +2,7 @@
 
 #include <wx/cursor.h>
 #include <wx/dc.h>
+#include <wx/image.h>
 #include <wx/string.h>
 #include <wx/window.h>
 
@@ -48,6 +49,12 @@ private:
     wxBrush m_savedBrush;
     wxRasterOperationMode m_savedFunction;
 };
+
+// Copies the `source` rectangle of `image` to `at` on `dc` (copy mode, no
+// mask), converting only the part inside the DC's clipping box to a bitmap:
+// the toolkit's drawing surfaces hold at most 32767 pixels a side, and a
+// zoomed picture can be far longer.
+void DrawImagePart(wxDC& dc, const wxImage& image, const wxRect& source, const wxPoint& at);
 
 // The version information box, showing VersionInfoText().
 void ShowVersionInfo();

@@ -15,6 +15,7 @@
 class TMyConstruct;
 class TMyImageData;
 class wxDC;
+class wxImage;
 
 // The values the status line shows for one element.
 struct TMyElementGeometry {
@@ -87,6 +88,9 @@ public:
     // Draws one element's trimmed display image with its top-left at
     // `placed`, as DrawDisplay draws each element (GUI library only).
     static void DrawElement(wxDC& dc, const TMyImageData& element, const wxPoint& placed);
+    // The picture DrawElement draws, of the display trimmed size, with the
+    // margins of negative trims in `background`; null when nothing is shown.
+    static wxImage ElementImage(const TMyImageData& element, const wxColour& background);
     // Composes the construct at full resolution on the BackgroundColor option
     // and writes it by the path's extension with the output format options.
     // False (and any existing file untouched) for an empty construct, an

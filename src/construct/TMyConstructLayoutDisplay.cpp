@@ -2,8 +2,7 @@
 // context, so it lives in the GUI library.
 #include "construct/TMyConstructLayout.h"
 
-#include <wx/bitmap.h>
-#include <wx/dcmemory.h>
+#include <wx/image.h>
 
 #include "app/TMyAppStrings.h"
 #include "app/TMyAppWindows.h"
@@ -52,8 +51,21 @@ void TMyConstructLayout::DrawElement(wxDC& dc, const TMyImageData& element, cons
     const VisibleBlock block = VisiblePart(image.GetSize(), DisplayTrims(element));
     if (block.source.IsEmpty())
         return;
-    const wxBitmap bitmap(image);
-    wxMemoryDC source;
-    source.SelectObjectAsSource(bitmap);
-    dc.Blit(placed + block.offset, block.source.GetSize(), &source, block.source.GetPosition(), wxCOPY, false);
+    DrawImagePart(dc, image, block.source, placed + block.offset);
+}
+
+wxImage TMyConstructLayout::ElementImage(const TMyImageData& element, const wxColour& background)
+{
+    const wxSize size(element.GetDisplayTrimmedWidth(), element.GetDisplayTrimmedHeight());
+    if (size.x <= 0 || size.y <= 0)
+        return wxImage();
+    wxImage result(size, false);
+    result.SetRGB(wxRect(size), background.Red(), background.Green(), background.Blue());
+    const wxImage& image = element.GetDisplayImage();
+    if (!image.IsOk() || element.GetWidth() <= 0 || element.GetHeight() <= 0)
+        return result;
+    const VisibleBlock block = VisiblePart(image.GetSize(), DisplayTrims(element));
+    if (!block.source.IsEmpty())
+        result.Paste(image.GetSubImage(block.source), block.offset.x, block.offset.y);
+    return result;
 }

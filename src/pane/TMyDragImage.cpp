@@ -1,7 +1,5 @@
 #include "pane/TMyDragImage.h"
 
-#include <wx/bitmap.h>
-#include <wx/dcmemory.h>
 #include <wx/utils.h>
 
 #include <optional>
@@ -54,7 +52,7 @@ public:
             dc.DrawRectangle(style.StrokeRect(m_target));
         }
         if (m_image.IsOk())
-            dc.DrawBitmap(wxBitmap(m_image), m_moving.GetPosition(), false);
+            DrawImagePart(dc, m_image, wxRect(m_image.GetSize()), m_moving.GetPosition());
     }
 
 protected:
@@ -78,7 +76,7 @@ protected:
         m_grabOffset = press - origin;
         m_dragging = true;
         if (size.x > 0 && size.y > 0)
-            m_image = RenderElement(element, size);
+            m_image = TMyConstructLayout::ElementImage(element, GetOptionStore().BackgroundColor());
         m_canvas->SetDoubleBuffered(true);
         m_origin = wxRect(origin, size);
         ReplaceDisplayRect(*m_canvas, m_moving, m_origin);
@@ -105,23 +103,6 @@ protected:
     void CancelDrag(TMyElementKey) override { EndFeedback(); }
 
 private:
-    // The element exactly as the canvas shows it: its trimmed part, with the
-    // margins of negative trims in the background colour.
-    static wxImage RenderElement(const TMyImageData& element, const wxSize& size)
-    {
-        wxBitmap bitmap(size);
-        {
-            wxMemoryDC dc(bitmap);
-            TMyDrawStyleScope style(dc, BackgroundStyle());
-            dc.DrawRectangle(wxRect(size));
-            TMyConstructLayout::DrawElement(dc, element, wxPoint(0, 0));
-        }
-        wxImage image = bitmap.ConvertToImage();
-        if (image.HasAlpha())
-            image.ClearAlpha();
-        return image;
-    }
-
     void EndFeedback()
     {
         m_dragging = false;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/regex.h>
 #include <wx/splash.h>
 #include <wx/weakref.h>
 
 #include <unistd.h>
+
+#include <vector>
 
 #include "app/FrameTestSupport.h"
 #include "app/TMyAppUtility.h"
@@ -106,6 +109,74 @@ TEST(SplashScreenTest, ShowsTheProgramIconNameAndVersionThenGoes)
     EXPECT_TRUE(RunEventLoopUntil([&] { return !splash; }, 4000)) << "the splash screen stays";
     parent->Destroy();
     RunEventLoopFor(50);
+}
+
+// A picture far longer than a drawing surface (32767 pixels a side): each
+// pixel's colour names its column and row.
+wxImage LongPicture()
+{
+    wxImage image(3, 40000, false);
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            image.SetRGB(x, y, static_cast<unsigned char>(80 * x), static_cast<unsigned char>(y % 256),
+                         static_cast<unsigned char>(y / 256));
+    return image;
+}
+
+// Here a toolkit assertion fails the test instead of waiting for an answer to its dialog.
+void FailOnAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
+                  const wxString& message)
+{
+    ADD_FAILURE() << "toolkit assertion " << condition << " in " << function << " at " << file << ":" << line
+                  << ": " << message;
+}
+
+class DrawImagePartTest : public ::testing::Test {
+protected:
+    void SetUp() override { wxSetAssertHandler(FailOnAssert); }
+    void TearDown() override { wxSetDefaultAssertHandler(); }
+};
+
+struct TMyImagePartCase {
+    wxPoint origin;       // logical point shown at the DC's top left, as a scrolled window sets it
+    wxRect clip;          // logical clipping region; empty for none
+    wxRect expectedShown; // device pixels the part covers
+};
+
+TEST_F(DrawImagePartTest, CopiesOnlyTheSourcePixelsInsideTheClippingBox)
+{
+    const wxImage picture = LongPicture();
+    // Placed so that its row 39000 meets the DC's top.
+    const wxRect source(1, 0, 2, 40000);
+    const std::vector<TMyImagePartCase> cases{
+        {wxPoint(0, 0), wxRect(5, 5, 20, 20), wxRect(10, 5, 2, 20)},
+        {wxPoint(100, 39000), wxRect(), wxRect(10, 0, 2, 30)},
+    };
+    for (const TMyImagePartCase& c : cases) {
+        wxBitmap bitmap(30, 30);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            dc.SetDeviceOrigin(-c.origin.x, -c.origin.y);
+            if (!c.clip.IsEmpty())
+                dc.SetClippingRegion(c.clip);
+            DrawImagePart(dc, picture, source, c.origin + wxPoint(10, -39000));
+        }
+        const wxImage drawn = bitmap.ConvertToImage();
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 30; ++x) {
+                const bool shown = c.expectedShown.Contains(x, y);
+                const wxPoint from = source.GetPosition() + wxPoint(x - 10, y + 39000);
+                const wxColour expected = shown ? wxColour(picture.GetRed(from.x, from.y),
+                                                           picture.GetGreen(from.x, from.y),
+                                                           picture.GetBlue(from.x, from.y))
+                                                : *wxWHITE;
+                const wxColour found(drawn.GetRed(x, y), drawn.GetGreen(x, y), drawn.GetBlue(x, y));
+                ASSERT_EQ(found.GetAsString(wxC2S_HTML_SYNTAX), expected.GetAsString(wxC2S_HTML_SYNTAX))
+                    << c.origin.x << "," << c.origin.y << " at " << x << "," << y;
+            }
+    }
 }
 
 } // namespace

@@ -666,4 +666,43 @@ TEST_F(AlignTrimCanvasTest, ZoomChangeMakesTheCopyAgainAtTheNewScale)
     });
 }
 
+// A picture of 40 x 300000 in stripes of 20 rows shows at 50 % as 20 x 150000,
+// longer than a drawing surface of the toolkit can be; each stripe is 10 rows.
+TEST_F(AlignTrimCanvasTest, TheCopyOfAnElementLongerThanADrawingSurfaceIsDrawnAndTrimmed)
+{
+    const wxString path = m_files.File("long.png");
+    ASSERT_TRUE(StripedPicture(wxSize(40, 300000), 20).SaveFile(path, wxBITMAP_TYPE_PNG));
+    ASSERT_TRUE(m_construct.PutFile(TMyInsertFlags(false, false), path, Key));
+    UpdateView();
+    m_selection = {Key};
+    Open();
+    const wxRect start = ElementRect(Key);
+    ASSERT_EQ(start, wxRect(50, 50, 20, 150000));
+    const bool ok = Run([&](int& closeId) {
+        m_input.MoveTo(Screen(wxPoint(60, 200)));
+        m_input.MoveTo(Screen(wxPoint(60, 205)));
+        m_canvas->Refresh();
+        m_canvas->Update();
+        Settle();
+        const wxImage screen = CaptureClientArea(m_canvas, m_files.File("screen.png"));
+        ASSERT_TRUE(screen.IsOk());
+        for (int stripe : {1, 15, 40})
+            EXPECT_TRUE(SameColour(screen, m_canvas->CalcScrolledPosition(wxPoint(60, 55 + 10 * stripe)),
+                                   StripeColour(stripe)))
+                << stripe;
+        EXPECT_TRUE(SameColour(screen, m_canvas->CalcScrolledPosition(wxPoint(50, 205)), Frame));
+        EXPECT_TRUE(SameColour(screen, m_canvas->CalcScrolledPosition(wxPoint(60, 50)), Frame));
+
+        const wxPoint edge(60, 50);
+        m_input.MoveTo(Screen(edge));
+        m_input.Press();
+        m_input.MoveInSteps(Screen(edge), Screen(edge + wxPoint(0, 10)));
+        EXPECT_EQ(Spin(SideNorth)->GetValue(), 20);
+        m_input.Release();
+        closeId = wxID_OK;
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(TrimsOf(Key).North(), 20);
+}
+
 } // namespace

@@ -33,6 +33,15 @@ bool SameColour(const wxImage& image, const wxPoint& at, const wxColour& colour)
         && image.GetBlue(at.x, at.y) == colour.Blue();
 }
 
+wxImage CaptureClientArea(wxWindow* window, const wxString& file)
+{
+    const wxRect screen(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize());
+    const wxString command = wxString::Format("import -window root -crop %dx%d+%d+%d +repage png:%s", screen.width,
+                                              screen.height, screen.x, screen.y, file);
+    EXPECT_EQ(wxExecute(command, wxEXEC_SYNC), 0) << command;
+    return wxImage(file, wxBITMAP_TYPE_PNG);
+}
+
 int TMyMessageCatcher::Enter(wxDialog* dialog)
 {
     if (auto* box = dynamic_cast<wxMessageDialog*>(dialog))
@@ -313,12 +322,7 @@ wxImage PaneGuiTest::CaptureCanvas()
     Canvas()->Refresh();
     Canvas()->Update();
     RunEventLoopFor(100);
-    const wxString file = m_files.File("screen.png");
-    const wxRect screen(Canvas()->ClientToScreen(wxPoint(0, 0)), Canvas()->GetClientSize());
-    const wxString command = wxString::Format("import -window root -crop %dx%d+%d+%d +repage png:%s", screen.width,
-                                              screen.height, screen.x, screen.y, file);
-    EXPECT_EQ(wxExecute(command, wxEXEC_SYNC), 0) << command;
-    return wxImage(file, wxBITMAP_TYPE_PNG);
+    return CaptureClientArea(Canvas(), m_files.File("screen.png"));
 }
 
 int PaneGuiTest::HistorySteps()

@@ -141,3 +141,6 @@ private:
 };
 
 bool SameColour(const wxImage& image, const wxPoint& at, const wxColour& colour);
+// The screen's pixels of a window's client area (what the window really
+// painted), taken through the PNG file `file`.
+wxImage CaptureClientArea(wxWindow* window, const wxString& file);
