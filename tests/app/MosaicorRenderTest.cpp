@@ -175,4 +175,22 @@ TEST_F(RenderTest, FailuresExitNonZeroWithOneLineAndWriteNothing)
     EXPECT_EQ(layoutBytes, ReadBytes(layout));
 }
 
+TEST_F(RenderTest, TheExampleLayoutRendersWithAllItsPictures)
+{
+    const wxString example = wxString(MOSAICOR_SOURCE_DIR) + "/data/examples/example.mosaic";
+    const std::vector<unsigned char> exampleBytes = ReadBytes(example);
+    const wxString output = m_dir.File("example.png");
+    const Outcome outcome = RunProgram(m_dir, "--render " + Quoted(example) + " " + Quoted(output));
+    EXPECT_EQ(0, outcome.status) << outcome.err;
+    EXPECT_TRUE(outcome.err.empty()) << "every picture of the example is found: " << outcome.err;
+
+    TMyLayoutDocument document;
+    wxString error;
+    ASSERT_TRUE(document.Load(example, error)) << error;
+    EXPECT_TRUE(document.ApplyTo(m_construct).IsClean());
+    EXPECT_EQ(4u, m_construct.GetElements().size());
+    EXPECT_EQ(ModelSave("example-saved.png"), ReadBytes(output));
+    EXPECT_EQ(exampleBytes, ReadBytes(example));
+}
+
 } // namespace
