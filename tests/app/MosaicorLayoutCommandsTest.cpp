@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
+#include <wx/process.h>
 #include <wx/toolbar.h>
+#include <wx/utils.h>
 
 #include <cstring>
 
@@ -182,6 +184,31 @@ TEST_F(LayoutCommandsTest, MissingSourcesAreToldInOneMessageAfterOpening)
     EXPECT_FALSE(boxes.boxes[0].message.Contains(m_files.File("b.png")));
     EXPECT_FALSE(Pane().FindElement({0, 0}).IsValid());
     EXPECT_TRUE(Pane().FindElement({1, 0}).IsValid());
+}
+
+// The program started with a layout as its argument, as the desktop starts it
+// for a double-clicked file: its window appears named after the layout.
+TEST_F(LayoutCommandsTest, TheProgramStartedWithALayoutShowsIt)
+{
+    TMyConstruct construct;
+    const wxString layout = WriteLayout(construct);
+    const long pid = wxExecute(wxString(MOSAICOR_EXECUTABLE) + " '" + layout + "'", wxEXEC_ASYNC);
+    ASSERT_GT(pid, 0);
+    const wxString expected = "*" + layout + " - Mosaicor [35%]";
+    wxString title;
+    RunEventLoopUntil([&] {
+        wxArrayString windows, errors, names;
+        wxExecute(wxString::Format("xdotool search --onlyvisible --pid %ld --name Mosaicor", pid), windows, errors,
+                  wxEXEC_SYNC);
+        for (const wxString& window : windows) {
+            wxExecute("xdotool getwindowname " + window, names, errors, wxEXEC_SYNC);
+            if (!names.empty() && names[0] == expected)
+                title = names[0];
+        }
+        return !title.empty();
+    }, 20000);
+    wxProcess::Kill(pid, wxSIGKILL);
+    EXPECT_EQ(expected, title);
 }
 
 } // namespace

@@ -38,7 +38,7 @@ done
 
 desktop=$prefix/share/applications/mosaicor.desktop
 [ -f "$desktop" ] || fail "share/applications/mosaicor.desktop is missing"
-grep -qx 'Exec=mosaicor' "$desktop" || fail "the desktop entry does not start mosaicor"
+grep -qx 'Exec=mosaicor %f' "$desktop" || fail "the desktop entry does not start mosaicor with the chosen file"
 grep -qx 'Icon=mosaicor' "$desktop" || fail "the desktop entry does not name the mosaicor icon"
 grep -qx 'MimeType=application/x-mosaicor-layout;' "$desktop" || fail "the desktop entry does not claim layouts"
 mime=$prefix/share/mime/packages/mosaicor-layout.xml
