@@ -6,6 +6,8 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -241,6 +243,15 @@ TMyTrims ClampedTrims(TMyTrims trims, const wxSize& size)
     return trims;
 }
 
+// The same file, also through another name or a link.
+bool SameFile(const wxString& a, const wxString& b)
+{
+    struct stat first {};
+    struct stat second {};
+    return stat(a.fn_str(), &first) == 0 && stat(b.fn_str(), &second) == 0 && first.st_dev == second.st_dev
+           && first.st_ino == second.st_ino;
+}
+
 void AppendList(wxString& message, const wxString& heading, const std::vector<wxString>& names)
 {
     if (names.empty())
@@ -319,6 +330,11 @@ const std::vector<TMyLayoutEntry>& TMyLayoutDocument::GetEntries() const
 
 bool TMyLayoutDocument::Save(const wxString& path, wxString& error) const
 {
+    for (const TMyLayoutEntry& entry : m_impl->entries)
+        if (SameFile(path, entry.path)) {
+            error = _("A layout never replaces one of its source files.");
+            return false;
+        }
     const wxString folder = wxFileName(path).GetPath();
     wxXmlDocument document;
     auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, RootName);

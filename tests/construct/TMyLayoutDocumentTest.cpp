@@ -3,6 +3,8 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <functional>
 
@@ -352,12 +354,18 @@ TEST_F(LayoutDocumentTest, SavingAndOpeningNeverWritesTheSources)
     }
 }
 
-TEST_F(LayoutDocumentTest, AFailedSaveKeepsTheOldLayout)
+TEST_F(LayoutDocumentTest, ALayoutIsNeverWrittenOverASourceOrIntoAMissingFolder)
 {
-    Put(WritePattern(m_dir, "a.png", 10, 10, 1), {0, 0});
-    wxString error;
-    EXPECT_FALSE(TMyLayoutDocument::FromConstruct(m_construct, 1.0).Save(m_dir.Path() + "/no/such/l.mosaic", error));
-    EXPECT_FALSE(error.empty());
+    const wxString source = WritePattern(m_dir, "a.png", 10, 10, 1);
+    Put(source, {0, 0});
+    const std::vector<unsigned char> sourceBytes = ReadBytes(source);
+    ASSERT_EQ(0, symlink(source.fn_str(), m_dir.File("link.png").fn_str()));
+    for (const wxString& target : {m_dir.Path() + "/no/such/l.mosaic", source, m_dir.File("link.png")}) {
+        wxString error;
+        EXPECT_FALSE(TMyLayoutDocument::FromConstruct(m_construct, 1.0).Save(target, error)) << target;
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_EQ(sourceBytes, ReadBytes(source));
 }
 
 } // namespace
