@@ -31,6 +31,9 @@ bool MosaicorApp::OnInit()
     auto* frame = new MosaicorFrame(nullptr, wxID_ANY);
     frame->Show();
     SetTopWindow(frame);
+    // "mosaicor FILE.mosaic": the toolkit has taken its own options out of argv.
+    if (argc == 2)
+        frame->OpenLayout(argv[1]);
     return true;
 }
 

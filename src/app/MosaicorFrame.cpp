@@ -254,7 +254,9 @@ void MosaicorFrame::Impl::UpdateTitle()
 {
     const TMyAppStrings& s = GetAppStrings();
     const wxString& fileName = m_imagePane.GetFileName();
-    const wxString& name = fileName.empty() ? s.UntitledName : fileName;
+    // An untitled construct that came from a layout goes by the layout's name.
+    const wxString& untitled = m_layoutPath.empty() ? s.UntitledName : m_layoutPath;
+    const wxString& name = fileName.empty() ? untitled : fileName;
     const wxString& format = m_imagePane.IsSaved() ? s.TitleFormat : s.TitleFormatModified;
     m_frame->SetTitle(wxString::Format(format, name, 100.0 * m_imagePane.GetZoom()));
     UpdateActions();
@@ -382,6 +384,11 @@ void MosaicorFrame::UpdateActions()
 void MosaicorFrame::OnOperationDialog(wxDialog* dialog)
 {
     m_impl->OnOperationDialog(dialog);
+}
+
+bool MosaicorFrame::OpenLayout(const wxString& path)
+{
+    return m_impl->OpenLayout(path);
 }
 
 TMyActionItem MosaicorFrame::GetCommand(TMyCommandIndex command) const

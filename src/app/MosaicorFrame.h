@@ -44,6 +44,9 @@ public:
     // mode, the folder list and the commands that change the construct or
     // the files are disabled, and the frame refuses to close.
     void OnOperationDialog(wxDialog* dialog);
+    // Replaces the construct by the layout at `path` as "Open layout..." does
+    // once a file is chosen (no question first); false when it cannot be read.
+    bool OpenLayout(const wxString& path);
     // The command of a definition of the string table (CmdNew ...).
     TMyActionItem GetCommand(TMyCommandIndex command) const;
 

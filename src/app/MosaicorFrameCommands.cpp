@@ -1,9 +1,10 @@
-// The frame's 24 commands: their declaration on the toolbars and context
+// The frame's commands: their declaration on the toolbars and context
 // menus, their handlers and the rule that enables them.
 
 #include <wx/datetime.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
@@ -12,6 +13,7 @@
 #include "app/NMyCommonUtility.h"
 #include "app/TMyAppUtility.h"
 #include "app/TMyAppWindows.h"
+#include "construct/TMyLayoutDocument.h"
 #include "operations/NMyOperationCommands.h"
 #include "settings/TMyOptionStore.h"
 
@@ -32,6 +34,8 @@ void MosaicorFrame::Impl::DeclareCommands()
     Declare(m_frameGroup, CmdNew, CreateClosure(&Impl::OnNew, this));
     Declare(m_frameGroup, CmdSave, CreateClosure(&Impl::OnSave, this));
     Declare(m_frameGroup, CmdSaveAs, CreateClosure(&Impl::OnSaveAs, this));
+    Declare(m_frameGroup, CmdOpenLayout, CreateClosure(&Impl::OnOpenLayout, this));
+    Declare(m_frameGroup, CmdSaveLayout, CreateClosure(&Impl::OnSaveLayout, this));
     m_frameGroup.AddSeparator();
     Declare(m_imageGroup, CmdUndo, CreateClosure(&TMyImagePane::Undo, pane));
     Declare(m_imageGroup, CmdRedo, CreateClosure(&TMyImagePane::Redo, pane));
@@ -111,6 +115,8 @@ void MosaicorFrame::Impl::UpdateActions()
         {CmdOption, idle},
         {CmdVersionInfo, true},
         {CmdExit, idle},
+        {CmdOpenLayout, idle},
+        {CmdSaveLayout, !empty && idle},
     };
     for (const auto& [command, enabled] : states)
         m_commands[command].SetEnabled(enabled);
@@ -131,6 +137,8 @@ void MosaicorFrame::Impl::OnNew()
     if (!m_imagePane.IsSaved() && !AskConfirm(GetAppStrings().MsgConstructNotSaved, wxNO_DEFAULT))
         return;
     m_imagePane.New();
+    m_layoutPath.clear();
+    UpdateTitle();
 }
 
 void MosaicorFrame::Impl::OnSave()
@@ -172,6 +180,64 @@ void MosaicorFrame::Impl::OnSaveAs()
     const wxString path = dialog.GetPath();
     if (!path.empty())
         SaveTo(path);
+}
+
+wxString MosaicorFrame::Impl::LayoutDir() const
+{
+    return m_layoutPath.empty() ? m_imagePane.GetOutputDir() : wxFileName(m_layoutPath).GetPath();
+}
+
+void MosaicorFrame::Impl::OnOpenLayout()
+{
+    const TMyAppStrings& s = GetAppStrings();
+    if (!m_imagePane.IsSaved() && !AskConfirm(s.MsgConstructNotSaved, wxNO_DEFAULT))
+        return;
+    wxFileDialog dialog(m_frame, s.TitleOpenLayoutDialog, LayoutDir(), wxEmptyString, s.LayoutWildcard,
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() == wxID_OK)
+        OpenLayout(dialog.GetPath());
+}
+
+// Missing sources and clamped trims are told after the layout is shown.
+bool MosaicorFrame::Impl::OpenLayout(const wxString& path)
+{
+    TMyLayoutDocument document;
+    wxString error;
+    if (!document.Load(path, error)) {
+        ShowError(error);
+        return false;
+    }
+    const TMyLayoutOpenReport report = m_imagePane.OpenLayout(document);
+    m_layoutPath = path;
+    UpdateTitle();
+    if (!report.IsClean())
+        ShowWarning(report.Message());
+    return true;
+}
+
+void MosaicorFrame::Impl::OnSaveLayout()
+{
+    const TMyAppStrings& s = GetAppStrings();
+    const wxString name = m_layoutPath.empty() ? wxDateTime::Now().Format(s.DefaultFileNameFormat) + ".mosaic"
+                                               : wxFileName(m_layoutPath).GetFullName();
+    wxFileDialog dialog(m_frame, s.TitleSaveLayoutDialog, LayoutDir(), name, s.LayoutWildcard,
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() == wxID_OK && !dialog.GetPath().empty())
+        SaveLayout(dialog.GetPath());
+}
+
+// Only the picture counts as the construct's output: saving its layout
+// leaves the saved state and the output file name as they are.
+bool MosaicorFrame::Impl::SaveLayout(const wxString& path)
+{
+    wxString error;
+    if (!m_imagePane.GetLayout().Save(path, error)) {
+        ShowError(error);
+        return false;
+    }
+    m_layoutPath = path;
+    UpdateTitle();
+    return true;
 }
 
 void MosaicorFrame::Impl::OnRotateLeft()

@@ -39,6 +39,10 @@ public:
     void UpdateActions();
     // The align/trim or split dialog that starts running, or null when it ends.
     void OnOperationDialog(wxDialog* dialog);
+    // Replaces the construct by the layout at `path`; false, with the reason
+    // shown and nothing changed, when it cannot be read.
+    bool OpenLayout(const wxString& path);
+    bool SaveLayout(const wxString& path);
 
     // Members in construction order; destruction runs backwards, so the
     // settings are written while the panes, the splitter and the history
@@ -60,10 +64,12 @@ public:
     TMyActionGroup m_frameGroup;
     TMyActionGroup m_sourceDirGroup;
     // One per command definition, in table order; empty until declared.
-    std::array<TMyActionItem, CmdCount> m_commands;
+    std::array<TMyActionItem, CmdCountWithLayouts> m_commands;
     int m_filterIndex = 0;
     // The align/trim or split dialog while one runs.
     wxDialog* m_operationDialog = nullptr;
+    // The layout the construct came from or was last saved as; empty after New.
+    wxString m_layoutPath;
     TMyGiveHelpManager m_giveHelpManager;
     wxHtmlHelpController m_helpController;
     bool m_helpAvailable = false;
@@ -109,6 +115,9 @@ private:
     void OnNew();
     void OnSave();
     void OnSaveAs();
+    void OnOpenLayout();
+    void OnSaveLayout();
+    wxString LayoutDir() const;
     void OnRotateLeft();
     void OnRotateRight();
     void OnAlignTrim();

@@ -20,7 +20,7 @@ TMyWindowPlacement MakeDefaultWindowPlacement()
 std::vector<TMyCommandDefinition> MakeCommands(bool withIcons)
 {
     struct Text { const wxString label; const wxString help; };
-    const Text texts[CmdCount] = {
+    const Text texts[CmdCountWithLayouts] = {
         {_("&New"), _("Begin new construct from empty")},
         {_("&Save"), _("Save cocnstruct to file")},
         {_("Save &as..."), _("Save cocnstruct to file under a different name")},
@@ -45,10 +45,12 @@ std::vector<TMyCommandDefinition> MakeCommands(bool withIcons)
         {_("&Version info"), _("Show version information")},
         {_("&Help"), _("Show help file")},
         {_("E&xit"), _("Exit this application")},
+        {_("Open &layout..."), _("Replace the construct by the layout of a file")},
+        {_("Save la&yout..."), _("Save the layout of the construct to a file")},
     };
     std::vector<TMyCommandDefinition> commands;
-    commands.reserve(CmdCount);
-    for (size_t i = 0; i < CmdCount; ++i)
+    commands.reserve(CmdCountWithLayouts);
+    for (size_t i = 0; i < CmdCountWithLayouts; ++i)
         commands.push_back({texts[i].label, withIcons ? CommandIcon(i) : wxNullBitmap, texts[i].help});
     return commands;
 }
@@ -94,6 +96,8 @@ TMyAppStrings::TMyAppStrings(bool withDisplayResources)
       CaptionConfirm(_("Confirm")),
       CaptionVersionInfo(_("Welcome to...")),
       TitleSaveDialog(_("Save construct to file")),
+      TitleOpenLayoutDialog(_("Open layout")),
+      TitleSaveLayoutDialog(_("Save layout")),
       TitleSourceDirDialog(_("Choose directory where sources are")),
       MsgFailedOutputFile(_("Failed to output file.")),
       MsgFailedFindFile(_("Failed to find file.")),
@@ -120,6 +124,7 @@ TMyAppStrings::TMyAppStrings(bool withDisplayResources)
       GridRowHeightFormat(_("%d")),
       SaveWildcard(_("JPEG image (*.jpg;*.jpeg)|*.jpg;*.jpeg|Bitmap image (*.bmp)|*.bmp|"
                      "TIFF image (*.tif;*.tiff)|*.tif;*.tiff|PNG image (*.png)|*.png")),
+      LayoutWildcard(_("Mosaicor layout (*.mosaic)|*.mosaic")),
       ImageExtensions(ExtractFilterExtensions(SaveWildcard)),
       DefaultFileNameFormat(_("%Y%m%d_%H%M%S")),
       DefaultWindowPlacement(MakeDefaultWindowPlacement()),

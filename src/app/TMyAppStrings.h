@@ -22,7 +22,10 @@ enum TMyCommandIndex : size_t {
     CmdAlignTrim, CmdSplit, CmdErase, CmdSelectAllElements, CmdRefresh, CmdZoomOut,
     CmdZoomIn, CmdShowGrid, CmdSourceDir, CmdEditFile, CmdProperty, CmdDeleteFile,
     CmdSelectAllFiles, CmdOption, CmdVersionInfo, CmdHelp, CmdExit,
-    CmdCount
+    CmdCount,
+    // The layout commands come after the first CmdCount, whose indices stay.
+    CmdOpenLayout = CmdCount, CmdSaveLayout,
+    CmdCountWithLayouts
 };
 
 struct TMyCommandDefinition {
@@ -80,6 +83,8 @@ public:
 
     // E. Dialog titles and messages
     wxString TitleSaveDialog;
+    wxString TitleOpenLayoutDialog;
+    wxString TitleSaveLayoutDialog;
     wxString TitleSourceDirDialog;
     wxString MsgFailedOutputFile;
     wxString MsgFailedFindFile;
@@ -113,6 +118,7 @@ public:
 
     // I. Save dialog texts
     wxString SaveWildcard;
+    wxString LayoutWildcard;
     std::set<wxString> ImageExtensions;
     wxString DefaultFileNameFormat;
 

@@ -27,6 +27,8 @@
 #include "../../data/icons/version_info.xpm"
 #include "../../data/icons/help.xpm"
 #include "../../data/icons/exit.xpm"
+#include "../../data/icons/open_layout.xpm"
+#include "../../data/icons/save_layout.xpm"
 
 #include "../../data/icons/mosaicor_16.xpm"
 #include "../../data/icons/mosaicor_32.xpm"
@@ -38,11 +40,11 @@
 namespace {
 
 // In TMyCommandIndex order; both "Select All" commands share one picture.
-const char* const* const commandPictures[CmdCount] = {
+const char* const* const commandPictures[CmdCountWithLayouts] = {
     new_xpm, save_xpm, save_as_xpm, undo_xpm, redo_xpm, rotate_left_xpm, rotate_right_xpm,
     align_trim_xpm, split_xpm, erase_xpm, select_all_xpm, refresh_xpm, zoom_out_xpm,
     zoom_in_xpm, show_grid_xpm, source_dir_xpm, edit_file_xpm, property_xpm, delete_file_xpm,
-    select_all_xpm, option_xpm, version_info_xpm, help_xpm, exit_xpm,
+    select_all_xpm, option_xpm, version_info_xpm, help_xpm, exit_xpm, open_layout_xpm, save_layout_xpm,
 };
 
 const char* const* const programPictures[] = {
@@ -53,7 +55,7 @@ const char* const* const programPictures[] = {
 
 wxBitmap CommandIcon(size_t index)
 {
-    return index < CmdCount ? wxBitmap(commandPictures[index]) : wxNullBitmap;
+    return index < CmdCountWithLayouts ? wxBitmap(commandPictures[index]) : wxNullBitmap;
 }
 
 wxIconBundle ProgramIcons()

@@ -242,6 +242,11 @@ bool TMyConstruct::PutFile(TMyInsertFlags flags, const wxString& path, const TMy
     return true;
 }
 
+void TMyConstruct::PutElement(const TMyElementKey& key, const TMyImageData& element)
+{
+    m_impl->elements[key] = element;
+}
+
 TMyRemovedFlags TMyConstruct::EraseElement(const TMyElementKey& key)
 {
     ElementMap& elements = m_impl->elements;

@@ -39,6 +39,9 @@ public:
     // DropFileInheritProperty option is on). False, with nothing changed, when
     // the file cannot be read or inherited trims do not fit the new picture.
     bool PutFile(TMyInsertFlags flags, const wxString& path, const TMyElementKey& key);
+    // Puts a ready record at `key`, replacing any element there: no
+    // insertion, no inheritance, no check (rebuilding a construct from a layout).
+    void PutElement(const TMyElementKey& key, const TMyImageData& element);
     // Erases the element at `key` and removes its column and row when they
     // are left empty, renumbering the cells after them.
     TMyRemovedFlags EraseElement(const TMyElementKey& key);

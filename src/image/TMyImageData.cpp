@@ -95,6 +95,16 @@ TMyImageData TMyImageData::Create(const wxString& path, double zoom, int rotatio
     return record;
 }
 
+TMyImageData TMyImageData::Create(const wxString& path, double zoom, int rotation, const wxSize& knownSize)
+{
+    auto impl = std::make_shared<Impl>(path, (rotation % 4 + 4) % 4);
+    impl->width = knownSize.x;
+    impl->height = knownSize.y;
+    TMyImageData record(std::move(impl));
+    record.Reload(zoom);
+    return record;
+}
+
 TMyImageData::operator bool() const
 {
     return static_cast<bool>(m_impl);

@@ -19,6 +19,10 @@ public:
     // A new record for the file at `zoom` with `rotation` quarter turns
     // (0..3); always succeeds, check IsValid.
     static TMyImageData Create(const wxString& path, double zoom, int rotation);
+    // The same, for a record whose file was read before and may be gone now:
+    // an unreadable file shows a placeholder of `knownSize` (full resolution,
+    // already turned by `rotation`), as a record does whose file vanished.
+    static TMyImageData Create(const wxString& path, double zoom, int rotation, const wxSize& knownSize);
 
     // Present (not the empty handle).
     explicit operator bool() const;

@@ -5,6 +5,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <map>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "app/TMyAppUtility.h"
 #include "app/TMyAppWindows.h"
 #include "construct/TMyConstruct.h"
+#include "construct/TMyLayoutDocument.h"
 #include "image/TMyImageData.h"
 #include "image/TMyImageRead.h"
 #include "pane/TMyDragImage.h"
@@ -589,6 +591,42 @@ void TMyImagePane::New()
     m_impl->construct.Clear();
     m_impl->RecordStep();
     m_impl->SetSelection({}, false, false);
+}
+
+// The old elements are reloaded at the new zoom first, so that the history
+// entry they belong to stays at the construct's zoom.
+TMyLayoutOpenReport TMyImagePane::OpenLayout(const TMyLayoutDocument& document)
+{
+    const std::vector<double>& steps = m_impl->zoomSteps;
+    const auto nearest = std::min_element(steps.begin(), steps.end(), [&document](double a, double b) {
+        return std::fabs(a / 100 - document.GetZoom()) < std::fabs(b / 100 - document.GetZoom());
+    });
+    const size_t index = static_cast<size_t>(nearest - steps.begin());
+    const bool zoomed = index != m_impl->zoomIndex;
+    TMyLayoutOpenReport report;
+    {
+        TMyBusyCursor busy;
+        TMyImageRead::CacheScope cache;
+        if (zoomed) {
+            m_impl->zoomIndex = index;
+            m_impl->construct.SetZoom(steps[index] / 100);
+        }
+        report = document.ApplyTo(m_impl->construct);
+    }
+    m_impl->fileName.clear();
+    m_impl->RecordStep();
+    if (zoomed) {
+        for (const auto& [kind, object] : m_impl->drawObjs)
+            object->ZoomChanged();
+        m_impl->zoomChanged();
+    }
+    m_impl->SetSelection({}, false, false);
+    return report;
+}
+
+TMyLayoutDocument TMyImagePane::GetLayout() const
+{
+    return TMyLayoutDocument::FromConstruct(m_impl->construct, m_impl->construct.GetZoom());
 }
 
 void TMyImagePane::Undo()

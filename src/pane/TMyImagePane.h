@@ -14,6 +14,8 @@
 #include "pane/TMyCanvasOperation.h"
 
 class TMyDrawObjBase;
+class TMyLayoutDocument;
+struct TMyLayoutOpenReport;
 class TMyImageData;
 class wxDialog;
 class wxWindow;
@@ -77,6 +79,12 @@ public:
     // A quarter turn of every selected element, right (clockwise) or left.
     void RotateSelected(bool right);
     void EraseSelected();
+    // Replaces the construct by the layout's elements, shown at the zoom step
+    // nearest to the layout's zoom, as one history step; the construct is
+    // untitled afterwards. What opening met, for the caller to tell.
+    TMyLayoutOpenReport OpenLayout(const TMyLayoutDocument& document);
+    // The construct as a layout, with the current zoom.
+    TMyLayoutDocument GetLayout() const;
     // Writes the construct at full resolution to `path` (the format follows the
     // extension); on success the construct is saved and titled `path`.
     bool Save(const wxString& path);

@@ -38,8 +38,13 @@ done
 
 desktop=$prefix/share/applications/mosaicor.desktop
 [ -f "$desktop" ] || fail "share/applications/mosaicor.desktop is missing"
-grep -qx 'Exec=mosaicor' "$desktop" || fail "the desktop entry does not start mosaicor"
+grep -qx 'Exec=mosaicor %f' "$desktop" || fail "the desktop entry does not start mosaicor with the chosen file"
 grep -qx 'Icon=mosaicor' "$desktop" || fail "the desktop entry does not name the mosaicor icon"
+grep -qx 'MimeType=application/x-mosaicor-layout;' "$desktop" || fail "the desktop entry does not claim layouts"
+mime=$prefix/share/mime/packages/mosaicor-layout.xml
+cmp -s "$source_dir/data/mosaicor-layout.xml" "$mime" || fail "share/mime/packages/mosaicor-layout.xml is missing or differs"
+grep -q 'type="application/x-mosaicor-layout"' "$mime" && grep -q 'pattern="\*\.mosaic"' "$mime" \
+    || fail "the layout type does not claim *.mosaic"
 
 for size in 16 32 48 64 96 128; do
     icon=$prefix/share/icons/hicolor/${size}x${size}/apps/mosaicor.png

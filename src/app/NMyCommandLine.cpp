@@ -1,0 +1,213 @@
+#include "app/NMyCommandLine.h"
+
+#include <wx/app.h>
+#include <wx/cmdline.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/stdpaths.h>
+#include <wx/translation.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "app/TMyAppStrings.h"
+#include "construct/TMyConstruct.h"
+#include "construct/TMyConstructLayout.h"
+#include "construct/TMyLayoutDocument.h"
+#include "image/TMyImageRead.h"
+#include "settings/TMyOptionStore.h"
+
+namespace {
+
+const char* const HeadlessOptions[] = {"--render", "--option", "--help", "-h", "--version"};
+
+const wxCmdLineEntryDesc Usage[] = {
+    {wxCMD_LINE_SWITCH, "h", "help", "show this help and exit", wxCMD_LINE_VAL_NONE, wxCMD_LINE_OPTION_HELP},
+    {wxCMD_LINE_SWITCH, nullptr, "version", "show the version and exit", wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_OPTION, nullptr, "render", "write the picture of the layout FILE.mosaic to OUTPUT, without a window",
+     wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, nullptr, "option",
+     "with --render: use Name=Value instead of the stored option Name (JpegQuality=95, "
+     "BackgroundColor=#E6E6E6, ...); may be repeated",
+     wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_MULTIPLE},
+    {wxCMD_LINE_PARAM, nullptr, nullptr, "OUTPUT", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
+    wxCMD_LINE_DESC_END};
+
+int Fail(const wxString& message)
+{
+    wxString line = message;
+    line.Replace("\n", " ");
+    std::fprintf(stderr, "mosaicor: %s\n", line.utf8_str().data());
+    return 1;
+}
+
+// Options given on the command line hold for this run only: the store writes
+// every option at exit, so the stored values are put back before that.
+class TMyOptionOverrides {
+public:
+    ~TMyOptionOverrides()
+    {
+        for (auto entry = m_saved.rbegin(); entry != m_saved.rend(); ++entry)
+            entry->first->SetValue(entry->second);
+    }
+
+    // "Name=Value": a number for numeric options, "#RRGGBB" for colours.
+    bool Apply(const wxString& assignment, wxString& error)
+    {
+        const wxString name = assignment.BeforeFirst('=');
+        const wxString value = assignment.AfterFirst('=');
+        const auto option = GetOptionStore().FindOption(name.utf8_str());
+        if (!option || !assignment.Contains("=")) {
+            error = wxString::Format("unknown option \"%s\" (expected Name=Value with a name of the options)", name);
+            return false;
+        }
+        const wxAny old = option->GetValue();
+        if (!Set(name, value)) {
+            error = wxString::Format("option %s: \"%s\" is not a valid value", name, value);
+            return false;
+        }
+        m_saved.emplace_back(option, old);
+        return true;
+    }
+
+private:
+    static bool Set(const wxString& name, const wxString& value)
+    {
+        long number = 0;
+        wxColour colour;
+        TMyOptionStore& store = GetOptionStore();
+        return (value.ToLong(&number) && store.SetOption(name.utf8_str(), number))
+               || (value.StartsWith("#") && colour.Set(value) && store.SetOption(name.utf8_str(), colour));
+    }
+
+    std::vector<std::pair<std::shared_ptr<TMyOptionValue::ImplBase>, wxAny>> m_saved;
+};
+
+// The same file, also through another name or link.
+bool SameFile(const wxString& a, const wxString& b)
+{
+    struct stat first {};
+    struct stat second {};
+    return stat(a.fn_str(), &first) == 0 && stat(b.fn_str(), &second) == 0 && first.st_dev == second.st_dev
+           && first.st_ino == second.st_ino;
+}
+
+// The picture may replace any file but the layout and its sources.
+bool IsInput(const wxString& output, const wxString& layoutPath, const TMyLayoutDocument& document)
+{
+    if (SameFile(output, layoutPath))
+        return true;
+    for (const TMyLayoutEntry& entry : document.GetEntries())
+        if (SameFile(output, entry.path))
+            return true;
+    return false;
+}
+
+int Render(const wxString& layoutPath, const wxString& output, TMyOptionOverrides& overrides,
+           const wxCmdLineParser& parser)
+{
+    wxString error;
+    for (const wxCmdLineArg& arg : parser.GetArguments())
+        if (arg.GetKind() == wxCMD_LINE_OPTION && arg.GetLongName() == "option" && !overrides.Apply(arg.GetStrVal(), error))
+            return Fail(error);
+    TMyLayoutDocument document;
+    if (!document.Load(layoutPath, error))
+        return Fail(layoutPath + ": " + error);
+    if (IsInput(output, layoutPath, document))
+        return Fail(output + ": this is the layout or one of its sources; it is not overwritten");
+
+    TMyConstruct construct;
+    construct.SetZoom(document.GetZoom());
+    const TMyLayoutOpenReport report = document.ApplyTo(construct);
+    if (!report.IsClean())
+        std::fprintf(stderr, "%s\n", report.Message().utf8_str().data());
+    // As the window's "Save as": a file used by several elements is decoded once.
+    const TMyImageRead::CacheScope cache;
+    TMyConstructLayout layout;
+    layout.Update(construct);
+    if (!layout.Save(construct, output))
+        return Fail(output + ": " + GetAppStrings().MsgFailedOutputFile);
+    return 0;
+}
+
+int Run(int argc, char** argv)
+{
+    wxCmdLineParser parser(Usage, argc, argv);
+    parser.SetLogo("Mosaicor: tiles image files into one picture.\n"
+                   "Without options, opens the window (with the layout FILE.mosaic when one is given).");
+    const int parsed = parser.Parse(false);
+    if (parsed == -1) {
+        delete wxMessageOutput::Set(new wxMessageOutputStderr(stdout));
+        parser.Usage();
+        return 0;
+    }
+    if (parsed != 0)
+        return 2;
+    if (parser.Found("version")) {
+        std::printf("mosaicor %s\n", GetAppStrings().Version.utf8_str().data());
+        return 0;
+    }
+    wxString layoutPath;
+    if (!parser.Found("render", &layoutPath) || parser.GetParamCount() != 1) {
+        std::fprintf(stderr, "mosaicor: use --render FILE.mosaic OUTPUT (see --help)\n");
+        return 2;
+    }
+    TMyOptionOverrides overrides;
+    return Render(layoutPath, parser.GetParam(0), overrides, parser);
+}
+
+// The program's catalogs, as the window uses them, for the messages.
+void LoadTranslations(wxLocale& locale)
+{
+    const wxString dataDir = wxStandardPaths::Get().GetDataDir();
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(wxFileName(dataDir, "locale").GetFullPath());
+    wxLogNull quiet;
+    locale.Init(wxLANGUAGE_DEFAULT, 0);
+    locale.AddCatalog("Mosaicor");
+}
+
+} // namespace
+
+namespace NMyCommandLine {
+
+bool IsHeadless(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        for (const char* option : HeadlessOptions)
+            if (std::strcmp(argv[i], option) == 0
+                || (std::strncmp(argv[i], option, std::strlen(option)) == 0 && argv[i][std::strlen(option)] == '='))
+                return true;
+    return false;
+}
+
+int RunHeadless(int argc, char** argv)
+{
+    // Without the window application's factory the toolkit makes a console
+    // application, which never initialises GTK and so needs no display.
+    wxApp::SetInitializerFunction(nullptr);
+    wxInitializer initializer(argc, argv);
+    if (!initializer.IsOk())
+        return Fail("the toolkit failed to start");
+    wxTheApp->SetAppName("mosaicor");
+    delete wxMessageOutput::Set(new wxMessageOutputStderr(stderr));
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    wxLocale locale;
+    LoadTranslations(locale);
+    TMyAppStrings strings{TMyAppStrings::Headless{}};
+    PublishAppStrings(&strings);
+    wxInitAllImageHandlers();
+    const int status = Run(argc, argv);
+    ReleaseOptionStore();
+    PublishAppStrings(nullptr);
+    return status;
+}
+
+} // namespace NMyCommandLine

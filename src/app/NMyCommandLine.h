@@ -1,0 +1,17 @@
+#pragma once
+
+// The program's command line. Rendering a layout, the usage and the version
+// run without a window and without a display; anything else (no argument, a
+// layout to open) starts the window.
+namespace NMyCommandLine {
+
+// The arguments ask for work without a window: --render, --option, --help,
+// --version or anything else that starts with "--" and is not a toolkit option.
+bool IsHeadless(int argc, char** argv);
+
+// Runs that work before any toolkit window code is initialised; the exit
+// status: 0 on success, 1 when the work failed, 2 for wrong arguments. Every
+// failure is one line on standard error.
+int RunHeadless(int argc, char** argv);
+
+} // namespace NMyCommandLine

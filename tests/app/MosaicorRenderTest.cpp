@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/tokenzr.h>
+
+#include <sys/wait.h>
+
+#include "../construct/ConstructTestSupport.h"
+#include "app/TMyAppStrings.h"
+#include "construct/TMyLayoutDocument.h"
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    wxString out;
+    wxString err;
+};
+
+wxString Quoted(const wxString& text)
+{
+    wxString quoted = text;
+    quoted.Replace("'", "'\\''");
+    return "'" + quoted + "'";
+}
+
+// The program run without a display, as a script on a server would run it.
+Outcome RunProgram(const TMyTempDir& dir, const wxString& arguments)
+{
+    const wxString errors = dir.File("stderr.txt");
+    const wxString command = "env -u DISPLAY -u WAYLAND_DISPLAY " + Quoted(MOSAICOR_EXECUTABLE) + " " + arguments
+                             + " 2>" + Quoted(errors);
+    Outcome outcome;
+    FILE* pipe = popen(command.utf8_str(), "r");
+    if (!pipe)
+        return outcome;
+    std::string text;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        text.append(buffer, n);
+    const int status = pclose(pipe);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.out = wxString::FromUTF8(text);
+    const std::vector<unsigned char> bytes = ReadBytes(errors);
+    outcome.err = wxString::FromUTF8(std::string(bytes.begin(), bytes.end()));
+    return outcome;
+}
+
+size_t LineCount(const wxString& text)
+{
+    return wxStringTokenize(text, "\n", wxTOKEN_STRTOK).size();
+}
+
+class RenderTest : public ::testing::Test, protected TMyConstructFixtureBase {
+protected:
+    const TMyAppStrings& S() const { return GetAppStrings(); }
+
+    // Several sources, a turn, align flags and both kinds of trim.
+    wxString MakeLayout()
+    {
+        Put(WritePattern(m_dir, "a.png", 40, 30, 1), {0, 0});
+        Put(WritePattern(m_dir, "b.png", 25, 35, 2), {1, 0}, TMyAlignFlags(true, false, false, true),
+            TMyTrims(3, -6, 2, 5));
+        Put(WritePattern(m_dir, "c.png", 30, 20, 3), {0, 1});
+        m_construct.RotateElement({0, 1}, true);
+        m_construct.SetAlignTrim({0, 1}, TMyAlignFlags(false, true, false, false), TMyTrims(-4, 0, 1, 0));
+        wxString error;
+        const wxString path = m_dir.File("layout.mosaic");
+        EXPECT_TRUE(TMyLayoutDocument::FromConstruct(m_construct, 1.0).Save(path, error)) << error;
+        return path;
+    }
+
+    // The bytes "Save as..." writes for the construct with the current options.
+    std::vector<unsigned char> ModelSave(const wxString& name)
+    {
+        m_layout.Update(m_construct);
+        const wxString path = m_dir.File(name);
+        EXPECT_TRUE(m_layout.Save(m_construct, path));
+        return ReadBytes(path);
+    }
+};
+
+TEST_F(RenderTest, RenderWritesTheSameBytesAsSaveAsWithoutADisplay)
+{
+    const wxString layout = MakeLayout();
+    for (const char* format : {"png", "jpg", "bmp", "tif"}) {
+        SCOPED_TRACE(format);
+        const wxString output = m_dir.File(wxString("rendered.") + format);
+        const Outcome outcome = RunProgram(m_dir, "--render " + Quoted(layout) + " " + Quoted(output));
+        EXPECT_EQ(0, outcome.status) << outcome.err;
+        EXPECT_TRUE(outcome.err.empty()) << outcome.err;
+        const std::vector<unsigned char> expected = ModelSave(wxString("saved.") + format);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(expected, ReadBytes(output));
+    }
+}
+
+TEST_F(RenderTest, OptionsGivenOnTheCommandLineHoldForThatRunOnly)
+{
+    const wxString layout = MakeLayout();
+    const wxString output = m_dir.File("q.jpg");
+    const wxString background = m_dir.File("bg.png");
+    Outcome outcome = RunProgram(m_dir, "--option JpegQuality=35 --render " + Quoted(layout) + " " + Quoted(output));
+    ASSERT_EQ(0, outcome.status) << outcome.err;
+    outcome = RunProgram(m_dir, "--render " + Quoted(layout) + " --option=BackgroundColor=#102030 "
+                                    + Quoted(background));
+    ASSERT_EQ(0, outcome.status) << outcome.err;
+
+    SetOption(S().ValJpegQuality, 35);
+    EXPECT_EQ(ModelSave("q-saved.jpg"), ReadBytes(output));
+    SetOption(S().ValJpegQuality, S().DefaultJpegQuality);
+    SetColourOption(S().ValBackgroundColor, wxColour(0x10, 0x20, 0x30));
+    EXPECT_EQ(ModelSave("bg-saved.png"), ReadBytes(background));
+    ResetOptions();
+
+    // The next run without options uses the stored ones again.
+    const wxString plain = m_dir.File("plain.jpg");
+    ASSERT_EQ(0, RunProgram(m_dir, "--render " + Quoted(layout) + " " + Quoted(plain)).status);
+    EXPECT_EQ(ModelSave("plain-saved.jpg"), ReadBytes(plain));
+}
+
+TEST_F(RenderTest, HelpAndVersionNeedNoDisplay)
+{
+    const Outcome help = RunProgram(m_dir, "--help");
+    EXPECT_EQ(0, help.status);
+    EXPECT_TRUE(help.out.Contains("--render")) << help.out;
+    EXPECT_TRUE(help.out.Contains("--option")) << help.out;
+    const Outcome version = RunProgram(m_dir, "--version");
+    EXPECT_EQ(0, version.status);
+    EXPECT_TRUE(version.out.Contains(S().Version)) << version.out;
+}
+
+TEST_F(RenderTest, FailuresExitNonZeroWithOneLineAndWriteNothing)
+{
+    const wxString layout = MakeLayout();
+    const wxString source = m_dir.File("a.png");
+    const std::vector<unsigned char> sourceBytes = ReadBytes(source);
+    const wxString damaged = m_dir.File("damaged.mosaic");
+    {
+        wxFFile file(damaged, "w");
+        file.Write(wxString("<mosaic version=\"1\" zoom=\"1\"><element column=\"x\""));
+    }
+    const wxString empty = m_dir.File("empty.mosaic");
+    wxString error;
+    ASSERT_TRUE(TMyLayoutDocument().Save(empty, error)) << error;
+    const wxString out = m_dir.File("out.png");
+    struct Case {
+        const char* name;
+        wxString arguments;
+        int status;
+    };
+    const Case cases[] = {
+        {"missing layout", "--render " + Quoted(m_dir.File("none.mosaic")) + " " + Quoted(out), 1},
+        {"damaged layout", "--render " + Quoted(damaged) + " " + Quoted(out), 1},
+        {"empty layout", "--render " + Quoted(empty) + " " + Quoted(out), 1},
+        {"unknown option", "--option Colour=1 --render " + Quoted(layout) + " " + Quoted(out), 1},
+        {"bad option value", "--option JpegQuality=high --render " + Quoted(layout) + " " + Quoted(out), 1},
+        {"colour as number", "--option BackgroundColor=12 --render " + Quoted(layout) + " " + Quoted(out), 1},
+        {"unknown format", "--render " + Quoted(layout) + " " + Quoted(m_dir.File("out.xyz")), 1},
+        {"unwritable output", "--render " + Quoted(layout) + " " + Quoted(m_dir.Path() + "/no/out.png"), 1},
+        {"output over a source", "--render " + Quoted(layout) + " " + Quoted(source), 1},
+        {"output over the layout", "--render " + Quoted(layout) + " " + Quoted(layout), 1},
+        {"no output", "--render " + Quoted(layout), 2},
+        {"unknown argument", "--render " + Quoted(layout) + " --frobnicate " + Quoted(out), 2},
+    };
+    const std::vector<unsigned char> layoutBytes = ReadBytes(layout);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = RunProgram(m_dir, c.arguments);
+        EXPECT_EQ(c.status, outcome.status) << outcome.err;
+        EXPECT_EQ(1u, LineCount(outcome.err)) << outcome.err;
+        EXPECT_FALSE(wxFileName::FileExists(out));
+    }
+    EXPECT_EQ(sourceBytes, ReadBytes(source));
+    EXPECT_EQ(layoutBytes, ReadBytes(layout));
+}
+
+TEST_F(RenderTest, TheExampleLayoutRendersWithAllItsPictures)
+{
+    const wxString example = wxString(MOSAICOR_SOURCE_DIR) + "/data/examples/example.mosaic";
+    const std::vector<unsigned char> exampleBytes = ReadBytes(example);
+    const wxString output = m_dir.File("example.png");
+    const Outcome outcome = RunProgram(m_dir, "--render " + Quoted(example) + " " + Quoted(output));
+    EXPECT_EQ(0, outcome.status) << outcome.err;
+    EXPECT_TRUE(outcome.err.empty()) << "every picture of the example is found: " << outcome.err;
+
+    TMyLayoutDocument document;
+    wxString error;
+    ASSERT_TRUE(document.Load(example, error)) << error;
+    EXPECT_TRUE(document.ApplyTo(m_construct).IsClean());
+    EXPECT_EQ(4u, m_construct.GetElements().size());
+    EXPECT_EQ(ModelSave("example-saved.png"), ReadBytes(output));
+    EXPECT_EQ(exampleBytes, ReadBytes(example));
+}
+
+} // namespace
