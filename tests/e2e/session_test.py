@@ -12,11 +12,12 @@ on disk. Steps:
   into a new column on the right, one into a new row above), zoom in, rotate
   one, align and trim one through its dialog, show the grid, split a column
   through its dialog, undo and redo twice, save as PNG through the file
-  dialog, exit.
+  dialog, save the layout through its file dialog, exit.
 
 Then the saved file is decoded here and compared pixel by pixel with the
-picture worked out by mosaic_oracle from the upright source pixels, and the
-settings file the program left behind is read back.
+picture worked out by mosaic_oracle from the upright source pixels, the
+saved layout is rendered by the program without a display into the same
+bytes, and the settings file the program left behind is read back.
 
 Screenshots of every step go to <work>/shots; a failing step names the last
 one. Usage: session_test.py --program <mosaicor> --work <empty or new dir>
@@ -63,6 +64,7 @@ TRIMS = {"N": 30, "W": 50, "E": -20}
 ALIGN_SIDE = "S"
 SPLIT_OFFSET = 37
 OUTPUT_NAME = "mosaic.png"
+LAYOUT_NAME = "session.mosaic"
 
 
 class Rect:
@@ -108,6 +110,8 @@ class Session:
         self.out = os.path.join(work, "out")
         self.shots = os.path.join(work, "shots")
         self.output = os.path.join(self.out, OUTPUT_NAME)
+        self.layouts = os.path.join(work, "layouts")
+        self.layout = os.path.join(self.layouts, LAYOUT_NAME)
         self.process = None
         self.window = None
         self.origin = (0, 0)
@@ -130,7 +134,7 @@ class Session:
 
     def prepare(self):
         shutil.rmtree(self.work, ignore_errors=True)
-        for directory in (self.home, self.config, self.data, self.out, self.shots):
+        for directory in (self.home, self.config, self.data, self.out, self.shots, self.layouts):
             os.makedirs(directory)
         self.sources = fixtures.make_sources(self.home)
         self.source_digests = {name: _digest(source.path) for name, source in self.sources.items()}
@@ -520,6 +524,24 @@ def step_save_as(s):
         raise xs.SessionError("the output directory holds %s, expected only %s" % (written, OUTPUT_NAME))
 
 
+def step_save_layout(s):
+    s.click_tool("Save layout")
+    dialog = xs.find_window(r"^Save layout$")
+    x, y, width, height = xs.geometry(dialog)
+    xs.move_to(x + width // 2, y + height // 2)
+    xs.focus(dialog)
+    xs.key("ctrl+a")
+    xs.type_text(s.layout)
+    xs.key("Return")
+    xs.wait_until(lambda: os.path.exists(s.layout), 15, "the layout %s written" % s.layout)
+    s.shot("layout-saved")
+    # The picture keeps its name in the title and stays saved (no "*").
+    s.title_is(r"^%s - Mosaicor \[50%%\]$" % re.escape(s.output))
+    written = sorted(os.listdir(s.layouts))
+    if written != [LAYOUT_NAME]:
+        raise xs.SessionError("the layout directory holds %s, expected only %s" % (written, LAYOUT_NAME))
+
+
 def step_exit(s):
     s.click_tool("Exit")
     try:
@@ -561,6 +583,23 @@ def step_check_output(s):
                               "difference.png in %s)" % (len(wrong), expected.width * expected.height,
                                                          "; ".join("(%d,%d) %s not %s" % w for w in wrong[:5]),
                                                          s.work))
+
+
+def step_check_render(s):
+    """The saved layout, rendered from the command line without any display,
+    is the very file that "Save as..." wrote."""
+    rendered = os.path.join(s.work, "rendered.png")
+    env = s.environment()
+    env.pop("DISPLAY", None)
+    env.pop("XAUTHORITY", None)
+    result = subprocess.run([s.program, "--render", s.layout, rendered], env=env, cwd=s.work,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=120)
+    if result.returncode != 0:
+        raise xs.SessionError("--render %s ended with exit code %d: %s"
+                              % (s.layout, result.returncode, result.stderr.strip()))
+    if _digest(rendered) != _digest(s.output):
+        raise xs.SessionError("%s rendered from %s differs from the picture the window saved, %s"
+                              % (rendered, s.layout, s.output))
 
 
 def step_check_settings(s):
@@ -770,7 +809,7 @@ def _split_controls(s, dialog):
 
 STEPS = [step_start, step_thumbnails, step_first_drop, step_zoom_in, step_new_column, step_new_row,
          step_rotate, step_align_trim, step_show_grid, step_split, step_undo_redo, step_save_as,
-         step_exit, step_check_output, step_check_settings]
+         step_save_layout, step_exit, step_check_output, step_check_render, step_check_settings]
 
 
 def main():
