@@ -36,6 +36,24 @@ bool RunEventLoopAcrossModal(const std::function<bool()>& done, int timeoutMs)
     return done();
 }
 
+bool ShowAndWaitUntilPainted(wxWindow* window, int timeoutMs)
+{
+    bool painted = false;
+    const auto onPaint = [&painted](wxPaintEvent& event) {
+        painted = true;
+        event.Skip();
+    };
+    window->Bind(wxEVT_PAINT, onPaint);
+    wxWindow* top = wxGetTopLevelParent(window);
+    if (top->IsShown())
+        window->Refresh();
+    else
+        top->Show();
+    const bool done = RunEventLoopUntil([&painted] { return painted; }, timeoutMs);
+    window->Unbind(wxEVT_PAINT, onPaint);
+    return done;
+}
+
 void RunEventLoopFor(int ms)
 {
     wxStopWatch watch;
