@@ -579,7 +579,6 @@ protected:
     {
         List()->EditLabel(Find(name));
         RunEventLoopUntil([&] { return List()->GetEditControl() != nullptr; });
-        RunEventLoopFor(50);
         return List()->GetEditControl();
     }
 
@@ -598,7 +597,12 @@ TEST_F(FolderPaneRename, TheEditFieldSelectsTheNameWithoutItsExtension)
     ASSERT_NE(edit, nullptr);
     long from = -1;
     long to = -1;
-    edit->GetSelection(&from, &to);
+    // The field comes with all of its text selected; the pane narrows the
+    // selection once the field exists, later on a busy machine.
+    RunEventLoopUntil([&] {
+        edit->GetSelection(&from, &to);
+        return to != edit->GetLastPosition();
+    });
     EXPECT_EQ(from, 0);
     EXPECT_EQ(to, 9);
     EXPECT_EQ(edit->GetValue(), "photo.one.jpg");

@@ -3,7 +3,8 @@
 # and starts the installed program as a user would: under LANG=de_DE.UTF-8 its
 # window title and its options dialog must be German (the catalog is found
 # under the prefix), under LANG=C English, and its Help tool must open the
-# installed help book. Needs an X display (run it under xvfb-run).
+# installed help book. Needs an X display that does not reset when its last
+# client goes (tests/support/with_xvfb.py gives one).
 #   install_test.sh <build dir> <source dir>
 set -eu
 

@@ -21,6 +21,11 @@ const wxString TextB = "/home/someone/holiday-pictures/2024 summer/the coast nea
 const TMyShowToolTip::Delays ShortDelays{400, 800};
 // For checks that must not be mistaken for the auto-pop.
 const TMyShowToolTip::Delays NoAutoPop{400, 60000};
+// For a click or a leave that must come while the tip still waits, however
+// busy the machine is.
+const TMyShowToolTip::Delays LongWait{2000, 60000};
+// How long a step may take to arrive on a busy machine.
+const int StepTimeoutMs = 10000;
 
 // Consumes left presses inside RectA, as the element drag does on the canvas,
 // so the tooltip below it never sees them through the handler chain.
@@ -28,9 +33,11 @@ class TMyPressTaker : public TMyMouseEventsManager<bool> {
 public:
     using TMyMouseEventsManager<bool>::TMyMouseEventsManager;
 
+    int clicks = 0;
+
 protected:
     bool HitTest(const wxPoint& pos) override { return RectA.Contains(pos); }
-    void Click(bool) override {}
+    void Click(bool) override { ++clicks; }
     void BeginDrag(bool, const wxPoint&) override {}
     void Drag(bool, const wxPoint&) override {}
     void EndDrag(bool, const wxPoint&) override {}
@@ -45,18 +52,24 @@ protected:
         m_canvas = new wxWindow(m_frame, wxID_ANY, wxPoint(0, 0), wxSize(400, 300));
         // A second child keeps the frame from stretching the canvas over its whole client area.
         new wxWindow(m_frame, wxID_ANY, wxPoint(400, 0), wxSize(100, 400));
-        m_canvas->Bind(wxEVT_MOTION, [this](wxMouseEvent& e) { ++m_motions; e.Skip(); });
+        // The canvas's own handlers run right after the tooltip's, so they see
+        // the state each event left behind, before any timer can change it.
+        m_canvas->Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
+            m_lastMotion = e.GetPosition();
+            m_stateAfterMotion = State();
+            ++m_motions;
+            e.Skip();
+        });
         m_canvas->Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) { ++m_leaves; e.Skip(); });
         m_canvas->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) { ++m_ups; e.Skip(); });
-        m_frame->Show();
-        ASSERT_TRUE(RunEventLoopUntil([this] { return m_canvas->IsShownOnScreen(); }));
-        RunEventLoopFor(100);
+        ASSERT_TRUE(ShowAndWaitUntilPainted(m_canvas));
         MakeTip(ShortDelays);
     }
 
     void MakeTip(const TMyShowToolTip::Delays& delays)
     {
         m_tip.reset();
+        m_delays = delays;
         m_tip = std::make_unique<TMyShowToolTip>(m_canvas, [this](const wxPoint& pos, wxRect& rect, wxString& text) {
             ++m_providerCalls;
             if (RectA.Contains(pos)) {
@@ -77,13 +90,13 @@ protected:
     }
 
     // Moves the pointer to a client point of the canvas and waits until the
-    // canvas has seen the motion.
+    // canvas has seen the motion there (not an earlier one still on its way).
     void MoveTo(const wxPoint& pos)
     {
         const int before = m_motions;
         m_sim.MouseMove(ScreenPoint(m_canvas, pos));
-        ASSERT_TRUE(RunEventLoopUntil([&] { return m_motions > before; }, 3000));
-        RunEventLoopFor(20);
+        ASSERT_TRUE(RunEventLoopUntil([&] { return m_motions > before && m_lastMotion == pos; }, StepTimeoutMs))
+            << "no motion at " << pos.x << "," << pos.y;
     }
 
     // Moves the pointer to a screen point off the canvas and waits for the leave.
@@ -91,33 +104,36 @@ protected:
     {
         const int before = m_leaves;
         m_sim.MouseMove(screenPos);
-        ASSERT_TRUE(RunEventLoopUntil([&] { return m_leaves > before; }, 3000));
-        RunEventLoopFor(20);
+        ASSERT_TRUE(RunEventLoopUntil([&] { return m_leaves > before; }, StepTimeoutMs));
     }
 
-    bool TipShown() const { return m_tip->GetPopup().IsShown(); }
-    TMyShowToolTip::State State() const { return m_tip->GetState(); }
+    bool TipShown() const { return m_tip && m_tip->GetPopup().IsShown(); }
+    TMyShowToolTip::State State() const { return m_tip ? m_tip->GetState() : TMyShowToolTip::Idle; }
 
-    // Rests at `pos` until the tip shows and returns the time that took.
+    // Rests at `pos` until the tip shows and returns the time from the move
+    // to seeing the tip, never less than the time the tip took to come.
     long RestUntilShown(const wxPoint& pos)
     {
         wxStopWatch watch;
         MoveTo(pos);
-        EXPECT_EQ(State(), TMyShowToolTip::Waiting);
-        EXPECT_TRUE(RunEventLoopUntil([this] { return TipShown(); }, 3000));
+        EXPECT_EQ(m_stateAfterMotion, TMyShowToolTip::Waiting);
+        EXPECT_TRUE(RunEventLoopUntil([this] { return TipShown(); }, m_delays.initial + StepTimeoutMs));
         return watch.Time();
     }
 
     // Waits out the initial delay and more, and tells whether a tip came.
     bool TipComesWithinInitialDelay()
     {
-        return RunEventLoopUntil([this] { return TipShown(); }, ShortDelays.initial * 2);
+        return RunEventLoopUntil([this] { return TipShown(); }, m_delays.initial * 2);
     }
 
     wxFrame* m_frame = nullptr;
     wxWindow* m_canvas = nullptr;
     std::unique_ptr<TMyShowToolTip> m_tip;
+    TMyShowToolTip::Delays m_delays = ShortDelays;
     wxUIActionSimulator m_sim;
+    wxPoint m_lastMotion;
+    TMyShowToolTip::State m_stateAfterMotion = TMyShowToolTip::Idle;
     int m_motions = 0;
     int m_leaves = 0;
     int m_ups = 0;
@@ -132,10 +148,11 @@ wxString Joined(const std::vector<wxString>& lines)
     return text;
 }
 
-TEST_F(ShowToolTipGui, RestingShowsTheTextAfterTheInitialDelayAndAutoPops)
+TEST_F(ShowToolTipGui, RestingShowsTheTextAtThePointerAfterTheInitialDelay)
 {
+    MakeTip(NoAutoPop);
     const wxPoint rest(50, 40);
-    EXPECT_GE(RestUntilShown(rest), ShortDelays.initial - 10);
+    EXPECT_GE(RestUntilShown(rest), NoAutoPop.initial - 10);
     EXPECT_EQ(State(), TMyShowToolTip::Shown);
     EXPECT_EQ(m_tip->GetPopup().GetLines(), std::vector<wxString>{TextA});
     // At the pointer, and not under it.
@@ -144,10 +161,16 @@ TEST_F(ShowToolTipGui, RestingShowsTheTextAfterTheInitialDelayAndAutoPops)
     EXPECT_EQ(tip.x, pointer.x);
     EXPECT_GT(tip.y, pointer.y);
     EXPECT_LE(tip.y, pointer.y + 40);
+}
 
-    wxStopWatch shown;
-    ASSERT_TRUE(RunEventLoopUntil([this] { return !TipShown(); }, 3000));
-    EXPECT_GE(shown.Time(), ShortDelays.autoPop - 50);
+TEST_F(ShowToolTipGui, TheTipAutoPopsAndStaysAwayWhileThePointerStaysInside)
+{
+    // Started before the tip's timer, so it never measures less than the
+    // tip waited and showed.
+    wxStopWatch sinceRest;
+    EXPECT_GE(RestUntilShown({50, 40}), ShortDelays.initial - 10);
+    ASSERT_TRUE(RunEventLoopUntil([this] { return !TipShown(); }, ShortDelays.autoPop + StepTimeoutMs));
+    EXPECT_GE(sinceRest.Time(), ShortDelays.initial + ShortDelays.autoPop - 10);
     EXPECT_EQ(State(), TMyShowToolTip::Expired);
 
     // Moving within the same rectangle does not bring it back.
@@ -172,16 +195,19 @@ TEST_F(ShowToolTipGui, NothingWhereTheProviderHasNoText)
 
 TEST_F(ShowToolTipGui, MovingToAnotherElementRestartsWithItsText)
 {
+    MakeTip(NoAutoPop);
     RestUntilShown({50, 40});
     MoveTo({250, 40});
     EXPECT_FALSE(TipShown());
     EXPECT_EQ(State(), TMyShowToolTip::Idle);
 
-    EXPECT_GE(RestUntilShown({252, 42}), ShortDelays.initial - 10);
+    EXPECT_GE(RestUntilShown({252, 42}), NoAutoPop.initial - 10);
     const std::vector<wxString> lines = m_tip->GetPopup().GetLines();
     EXPECT_EQ(Joined(lines), TextB);
     EXPECT_GT(lines.size(), 1u);
-    EXPECT_LE(m_tip->GetPopup().GetScreenRect().width, 350);
+    const wxRect tip = m_tip->GetPopup().GetScreenRect();
+    EXPECT_GT(tip.width, 0);
+    EXPECT_LE(tip.width, 350);
 }
 
 TEST_F(ShowToolTipGui, LeavingTheWindowHidesAndResets)
@@ -192,8 +218,9 @@ TEST_F(ShowToolTipGui, LeavingTheWindowHidesAndResets)
     EXPECT_EQ(State(), TMyShowToolTip::Idle);
 
     // Leaving while still waiting: no tip comes later.
+    MakeTip(LongWait);
     MoveTo({50, 40});
-    EXPECT_EQ(State(), TMyShowToolTip::Waiting);
+    EXPECT_EQ(m_stateAfterMotion, TMyShowToolTip::Waiting);
     LeaveTo(ScreenPoint(m_canvas, {450, 40}));
     EXPECT_EQ(State(), TMyShowToolTip::Idle);
     EXPECT_FALSE(TipComesWithinInitialDelay());
@@ -201,6 +228,7 @@ TEST_F(ShowToolTipGui, LeavingTheWindowHidesAndResets)
 
 TEST_F(ShowToolTipGui, PointerOntoTheTipExpiresIt)
 {
+    MakeTip(NoAutoPop);
     RestUntilShown({50, 40});
     const wxRect tip = m_tip->GetPopup().GetScreenRect();
     LeaveTo(tip.GetPosition() + wxPoint(tip.width / 2, tip.height / 2));
@@ -217,7 +245,8 @@ TEST_F(ShowToolTipGui, ClickHidesTheTipUntilThePointerLeaves)
     RestUntilShown({50, 40});
     const int ups = m_ups;
     m_sim.MouseClick();
-    RunEventLoopUntil([&] { return !TipShown(); }, 2000);
+    // The press alone hides the tip; the release comes after it.
+    ASSERT_TRUE(RunEventLoopUntil([&] { return taker.clicks == 1; }, StepTimeoutMs)) << "the click never ended";
     EXPECT_EQ(taker.GetState(), TMyPressTaker::Idle);
     EXPECT_EQ(m_ups, ups);
     EXPECT_FALSE(TipShown());
@@ -237,16 +266,18 @@ TEST_F(ShowToolTipGui, RightPressInTheRectangleHidesTheTip)
     MakeTip(NoAutoPop);
     RestUntilShown({50, 40});
     m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
-    RunEventLoopUntil([this] { return !TipShown(); }, 2000);
+    EXPECT_TRUE(RunEventLoopUntil([this] { return !TipShown(); }, StepTimeoutMs));
     EXPECT_EQ(State(), TMyShowToolTip::Expired);
 }
 
 TEST_F(ShowToolTipGui, AClickWhileWaitingCancelsTheDelay)
 {
+    MakeTip(LongWait);
     MoveTo({50, 40});
-    ASSERT_EQ(State(), TMyShowToolTip::Waiting);
+    ASSERT_EQ(m_stateAfterMotion, TMyShowToolTip::Waiting);
+    const int ups = m_ups;
     m_sim.MouseClick();
-    RunEventLoopUntil([this] { return State() != TMyShowToolTip::Waiting; }, 2000);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return m_ups > ups; }, StepTimeoutMs)) << "the click never ended";
     EXPECT_EQ(State(), TMyShowToolTip::Expired);
     EXPECT_FALSE(TipComesWithinInitialDelay());
 }

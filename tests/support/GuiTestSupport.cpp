@@ -3,6 +3,16 @@
 #include <wx/evtloop.h>
 #include <wx/timer.h>
 
+namespace {
+
+// The poll is re-armed after each look, never left repeating: on a busy
+// machine a repeating timer is due again whenever the loop gets to run, and
+// a due timer keeps the loop from its idle time, where the toolkit runs
+// queued calls (CallAfter) and deletes destroyed windows.
+const int PollMs = 10;
+
+} // namespace
+
 bool RunEventLoopUntil(const std::function<bool()>& done, int timeoutMs)
 {
     if (done())
@@ -13,8 +23,10 @@ bool RunEventLoopUntil(const std::function<bool()>& done, int timeoutMs)
     poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         if (done() || watch.Time() >= timeoutMs)
             loop.Exit();
+        else
+            poll.StartOnce(PollMs);
     });
-    poll.Start(10);
+    poll.StartOnce(PollMs);
     loop.Run();
     poll.Stop();
     return done();
@@ -26,14 +38,33 @@ bool RunEventLoopAcrossModal(const std::function<bool()>& done, int timeoutMs)
     wxTimer poll;
     wxStopWatch watch;
     poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (done() || watch.Time() >= timeoutMs) {
-            poll.Stop();
+        if (done() || watch.Time() >= timeoutMs)
             loop.ScheduleExit();
-        }
+        else
+            poll.StartOnce(PollMs);
     });
-    poll.Start(10);
+    poll.StartOnce(PollMs);
     loop.Run();
+    poll.Stop();
     return done();
+}
+
+bool ShowAndWaitUntilPainted(wxWindow* window, int timeoutMs)
+{
+    bool painted = false;
+    const auto onPaint = [&painted](wxPaintEvent& event) {
+        painted = true;
+        event.Skip();
+    };
+    window->Bind(wxEVT_PAINT, onPaint);
+    wxWindow* top = wxGetTopLevelParent(window);
+    if (top->IsShown())
+        window->Refresh();
+    else
+        top->Show();
+    const bool done = RunEventLoopUntil([&painted] { return painted; }, timeoutMs);
+    window->Unbind(wxEVT_PAINT, onPaint);
+    return done;
 }
 
 void RunEventLoopFor(int ms)

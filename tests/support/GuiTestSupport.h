@@ -13,6 +13,11 @@ bool RunEventLoopUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 // loop inside this one (RunEventLoopUntil's exit would assert there).
 bool RunEventLoopAcrossModal(const std::function<bool()>& done, int timeoutMs = 5000);
 
+// Shows the top-level window of `window` (or repaints `window` when it is
+// already shown) and runs the event loop until `window` has been painted: the
+// X server has mapped it, so pointer moves to its screen points reach it.
+bool ShowAndWaitUntilPainted(wxWindow* window, int timeoutMs = 10000);
+
 // Runs the event loop for `ms` milliseconds.
 void RunEventLoopFor(int ms);
 
