@@ -50,12 +50,10 @@ void PaneGuiTest::SetUp()
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(Canvas(), 1, wxEXPAND);
     m_frame->SetSizer(sizer);
-    m_frame->Show();
-    ASSERT_TRUE(RunEventLoopUntil([this] { return Canvas()->IsShownOnScreen(); }));
-    RunEventLoopFor(150);
+    ASSERT_TRUE(ShowAndWaitUntilPainted(Canvas()));
     m_events.Watch(Canvas());
     Canvas()->SetFocus();
-    RunEventLoopFor(50);
+    ASSERT_TRUE(RunEventLoopUntil([this] { return wxWindow::FindFocus() == Canvas(); }));
 }
 
 void PaneGuiTest::TearDown()
@@ -64,11 +62,10 @@ void PaneGuiTest::TearDown()
     m_sim.MouseUp();
     m_sim.KeyUp(WXK_CONTROL);
     m_sim.KeyUp(WXK_ALT);
-    RunEventLoopFor(30);
+    SyncWithXServer();
     m_events.Watch(nullptr);
     m_pane.reset();
-    m_frame->Destroy();
-    RunEventLoopFor(50);
+    DestroyAndWaitUntilGone(m_frame);
     ReleaseOptionStore();
 }
 
@@ -135,21 +132,24 @@ std::set<TMyElementKey> PaneGuiTest::ElementKeys() const
     return keys;
 }
 
-void PaneGuiTest::AwaitEvent(wxEventType type, const std::function<void()>& action)
+// The counter sees the event before the canvas's handlers, which run in the
+// same dispatch: once it is counted and the loop polls, they have run.
+void PaneGuiTest::AwaitEvent(wxEventType type, const std::function<void()>& action,
+                             const std::function<bool()>& arrived)
 {
     const int before = m_events.Count(type);
     action();
-    ASSERT_TRUE(RunEventLoopUntil([&] { return m_events.Count(type) > before; }, 3000))
+    ASSERT_TRUE(RunEventLoopUntil([&] { return m_events.Count(type) > before && arrived(); }))
         << "the canvas never received event " << type;
-    RunEventLoopFor(20);
 }
 
 void PaneGuiTest::MoveTo(const wxPoint& display)
 {
-    const wxPoint screen = Canvas()->ClientToScreen(Canvas()->CalcScrolledPosition(display));
+    const wxPoint client = Canvas()->CalcScrolledPosition(display);
+    const wxPoint screen = Canvas()->ClientToScreen(client);
     if (wxGetMousePosition() == screen)
         return;
-    AwaitEvent(wxEVT_MOTION, [&] { m_sim.MouseMove(screen); });
+    AwaitEvent(wxEVT_MOTION, [&] { m_sim.MouseMove(screen); }, [&] { return m_events.LastMotion() == client; });
 }
 
 // A second press within the double-click time would reach the canvas as a
@@ -189,20 +189,18 @@ void PaneGuiTest::RightRelease()
     AwaitEvent(wxEVT_RIGHT_UP, [&] { m_sim.MouseUp(wxMOUSE_BTN_RIGHT); });
 }
 
-// Modifier state is read from the X server, which has it as soon as the
-// simulator returns.
+// The pane reads modifiers from the X server's key state: the step is done
+// once the server shows it.
 void PaneGuiTest::KeyDown(int key)
 {
     m_sim.KeyDown(key);
-    RunEventLoopFor(50);
-    ASSERT_TRUE(wxGetKeyState(wxKeyCode(key)));
+    ASSERT_TRUE(RunEventLoopUntil([key] { return wxGetKeyState(wxKeyCode(key)); }));
 }
 
 void PaneGuiTest::KeyUp(int key)
 {
     m_sim.KeyUp(key);
-    RunEventLoopFor(50);
-    ASSERT_FALSE(wxGetKeyState(wxKeyCode(key)));
+    ASSERT_TRUE(RunEventLoopUntil([key] { return !wxGetKeyState(wxKeyCode(key)); }));
 }
 
 void PaneGuiTest::Escape()
@@ -241,9 +239,10 @@ wxImage PaneGuiTest::RenderLayers()
 
 wxImage PaneGuiTest::CaptureCanvas()
 {
-    Canvas()->Refresh();
-    Canvas()->Update();
-    RunEventLoopFor(100);
+    // Painted afresh, and the server has what the paint drew before the
+    // screenshot is taken.
+    EXPECT_TRUE(ShowAndWaitUntilPainted(Canvas()));
+    SyncWithXServer();
     const wxString file = m_files.File("screen.png");
     const wxRect screen(Canvas()->ClientToScreen(wxPoint(0, 0)), Canvas()->GetClientSize());
     const wxString command = wxString::Format("import -window root -crop %dx%d+%d+%d +repage png:%s", screen.width,

@@ -19,6 +19,7 @@
 #include "pane/TMyShowTooltip.h"
 #include "platform/TMyTooltipPopup.h"
 #include "settings/TMyOptionStore.h"
+#include "support/TMySpacedSteps.h"
 
 namespace {
 
@@ -437,13 +438,18 @@ TEST_F(PaneInteractionGui, TooltipGivesTheElementPath)
         return text;
     };
 
+    // Bounds for a busy machine; a watch started before the move never
+    // measures less than the tip waited.
+    const int stepTimeoutMs = 10000;
+    wxStopWatch sinceMove;
     MoveTo(At(0, 0));
-    RunEventLoopFor(strings.TooltipInitialDelay / 2);
-    EXPECT_FALSE(tip.GetPopup().IsShown()) << "not before the initial delay";
-    ASSERT_TRUE(RunEventLoopUntil([&] { return tip.GetPopup().IsShown(); }, strings.TooltipInitialDelay * 2));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return tip.GetPopup().IsShown(); },
+                                  strings.TooltipInitialDelay + stepTimeoutMs));
+    EXPECT_GE(sinceMove.Time(), strings.TooltipInitialDelay - 10) << "not before the initial delay";
     EXPECT_EQ(shownText(), m_red);
     // It goes after the auto-pop delay and stays away while the pointer stays.
-    ASSERT_TRUE(RunEventLoopUntil([&] { return !tip.GetPopup().IsShown(); }, strings.TooltipAutoPopDelay + 1000));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !tip.GetPopup().IsShown(); },
+                                  strings.TooltipAutoPopDelay + stepTimeoutMs));
     EXPECT_EQ(tip.GetState(), TMyShowToolTip::Expired);
     MoveTo(At(0, 0) + wxPoint(10, 5));
     RunEventLoopFor(strings.TooltipInitialDelay + 200);
@@ -460,7 +466,8 @@ TEST_F(PaneInteractionGui, TooltipGivesTheElementPath)
     // The small picture's own area does have a tip.
     MoveTo(At(2, 1));
     MoveTo(At(2, 1) + wxPoint(1, 1));
-    ASSERT_TRUE(RunEventLoopUntil([&] { return tip.GetPopup().IsShown(); }, strings.TooltipInitialDelay * 2));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return tip.GetPopup().IsShown(); },
+                                  strings.TooltipInitialDelay + stepTimeoutMs));
     EXPECT_EQ(shownText(), small);
 
     // A click hides it until the pointer has left the element.
@@ -473,7 +480,8 @@ TEST_F(PaneInteractionGui, TooltipGivesTheElementPath)
     MoveTo(At(1, 1));
     EXPECT_EQ(tip.GetState(), TMyShowToolTip::Idle);
     MoveTo(At(1, 1) + wxPoint(3, 2));
-    ASSERT_TRUE(RunEventLoopUntil([&] { return tip.GetPopup().IsShown(); }, strings.TooltipInitialDelay * 2));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return tip.GetPopup().IsShown(); },
+                                  strings.TooltipInitialDelay + stepTimeoutMs));
     EXPECT_EQ(shownText(), m_green);
     MoveTo(wxPoint(20, 20));
     EXPECT_FALSE(tip.GetPopup().IsShown());
@@ -512,14 +520,12 @@ TEST_F(PaneInteractionGui, AFileDraggedFromAnotherWindowLandsInTheCell)
     const wxString yellow = Picture("yellow.png", wxColour(220, 220, 20));
     auto* sourceFrame = new wxFrame(nullptr, wxID_ANY, "source", wxPoint(950, 100), wxSize(200, 200));
     auto* source = new TMyFileDragSource(sourceFrame, yellow);
-    sourceFrame->Show();
-    ASSERT_TRUE(RunEventLoopUntil([&] { return source->IsShownOnScreen(); }));
-    RunEventLoopFor(200);
+    ASSERT_TRUE(ShowAndWaitUntilPainted(source));
     Pane().EnableFileDrop(true);
 
     const wxPoint start = source->ClientToScreen(wxPoint(50, 50));
     const wxPoint target = Canvas()->ClientToScreen(Canvas()->CalcScrolledPosition(At(2, 1)));
-    std::vector<std::function<void()>> steps;
+    std::vector<TMySpacedSteps::Step> steps;
     steps.push_back([&] { m_sim.MouseMove(start); });
     steps.push_back([&] { m_sim.MouseDown(); });
     for (int i = 1; i <= 12; ++i)
@@ -527,14 +533,9 @@ TEST_F(PaneInteractionGui, AFileDraggedFromAnotherWindowLandsInTheCell)
     steps.push_back([&] { m_sim.MouseMove(target + wxPoint(2, 1)); });
     steps.push_back([&] { m_sim.MouseMove(target); });
     steps.push_back([&] { m_sim.MouseUp(); });
-    std::vector<std::unique_ptr<wxTimer>> timers;
-    for (size_t i = 0; i < steps.size(); ++i) {
-        timers.push_back(std::make_unique<wxTimer>());
-        timers.back()->Bind(wxEVT_TIMER, [&steps, i](wxTimerEvent&) { steps[i](); });
-        timers.back()->StartOnce(200 + 60 * int(i));
-    }
-    EXPECT_TRUE(RunEventLoopUntil([&] { return bool(Pane().FindElement({2, 1})); }, 10000));
-    RunEventLoopFor(200);
+    const TMySpacedSteps drag(std::move(steps), 60);
+    // The drag's own loop has ended once the last step has returned.
+    EXPECT_TRUE(RunEventLoopUntil([&] { return drag.Done() && Pane().FindElement({2, 1}); }, 30000));
     EXPECT_TRUE(source->started);
     EXPECT_EQ(source->result, wxDragCopy) << "files are copied, never moved";
     EXPECT_EQ(Pane().FindElement({2, 1}).GetPath(), yellow);

@@ -1,7 +1,10 @@
 #include "support/GuiTestSupport.h"
 
+#include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/timer.h>
+#include <wx/utils.h>
+#include <wx/weakref.h>
 
 namespace {
 
@@ -65,6 +68,22 @@ bool ShowAndWaitUntilPainted(wxWindow* window, int timeoutMs)
     const bool done = RunEventLoopUntil([&painted] { return painted; }, timeoutMs);
     window->Unbind(wxEVT_PAINT, onPaint);
     return done;
+}
+
+bool DestroyAndWaitUntilGone(wxWindow* window, int timeoutMs)
+{
+    const wxWeakRef<wxWindow> alive(window);
+    window->Destroy();
+    return RunEventLoopUntil([&alive] { return !alive; }, timeoutMs);
+}
+
+// Reading the pointer is a round trip on the toolkit's connection: the
+// server answers only after the requests sent before, and its events come
+// ahead of the answer.
+void SyncWithXServer()
+{
+    wxGetMousePosition();
+    wxTheApp->Yield(true);
 }
 
 void RunEventLoopFor(int ms)
