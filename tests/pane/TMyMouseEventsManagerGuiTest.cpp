@@ -388,7 +388,7 @@ TEST_F(MouseEventsManagerGui, DestroyedWhilePressedGivesTheCaptureBack)
     EXPECT_EQ(wxWindow::GetCapture(), nullptr);
     EXPECT_EQ(m_canvas->GetEventHandler(), m_canvas);
     m_sim.MouseUp();
-    RunEventLoopUntil([this] { return m_canvasSeen[wxEVT_LEFT_UP] == 1; }, 2000);
+    RunEventLoopUntil([this] { return m_canvasSeen[wxEVT_LEFT_UP] == 1; });
     EXPECT_EQ(m_canvasSeen[wxEVT_LEFT_UP], 1);
 }
 

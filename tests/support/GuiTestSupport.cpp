@@ -6,6 +6,9 @@
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // The poll is re-armed after each look, never left repeating: on a busy
@@ -84,6 +87,34 @@ void SyncWithXServer()
 {
     wxGetMousePosition();
     wxTheApp->Yield(true);
+}
+
+// The toolkit paints in the same frame after laying out, so a paint asked
+// for now comes after every pending layout.
+bool SettleWindows(int timeoutMs)
+{
+    SyncWithXServer();
+    std::vector<wxWeakRef<wxWindow>> unpainted;
+    const auto onPaint = [&unpainted](wxPaintEvent& event) {
+        event.Skip();
+        for (wxWeakRef<wxWindow>& window : unpainted)
+            if (window == event.GetEventObject())
+                window = nullptr;
+    };
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (!window->IsShown())
+            continue;
+        unpainted.emplace_back(window);
+        window->Bind(wxEVT_PAINT, onPaint);
+        window->Refresh();
+    }
+    const bool done = RunEventLoopUntil([&unpainted] {
+        return std::all_of(unpainted.begin(), unpainted.end(), [](const wxWeakRef<wxWindow>& w) { return !w; });
+    }, timeoutMs);
+    for (wxWindow* window : wxTopLevelWindows)
+        window->Unbind(wxEVT_PAINT, onPaint);
+    SyncWithXServer();
+    return done;
 }
 
 void RunEventLoopFor(int ms)

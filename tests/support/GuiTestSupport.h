@@ -28,6 +28,11 @@ bool DestroyAndWaitUntilGone(wxWindow* window, int timeoutMs = 10000);
 // of it, and the events it sent back meanwhile have been handled.
 void SyncWithXServer();
 
+// Returns once the X server has carried out what this program asked of it
+// and every shown top-level window has been painted afresh: what was moved,
+// resized or shown is laid out and drawn by then.
+bool SettleWindows(int timeoutMs = 10000);
+
 // Runs the event loop until `value()` equals `expected`, for a state the X
 // server and the toolkit bring about in their own time (the sizes after a
 // resize); fails with the last value when the bound passes first.
