@@ -1,12 +1,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/statusbr.h>
-#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <functional>
@@ -18,6 +16,8 @@
 
 #include "app/TMyGiveHelpManager.h"
 #include "support/GuiTestSupport.h"
+#include "support/TMyRealInput.h"
+#include "support/TMySpacedSteps.h"
 
 // Readable failure messages for texts.
 inline void PrintTo(const wxString& text, std::ostream* out)
@@ -52,10 +52,9 @@ protected:
 
     void TearDown() override
     {
-        m_steps.clear();
+        m_steps.reset();
         BeforeDestroy();
-        frame->Destroy();
-        RunEventLoopFor(50);
+        DestroyAndWaitUntilGone(frame);
     }
 
     // Everything bound to the windows goes before them, as in the program.
@@ -63,10 +62,9 @@ protected:
 
     void ShowFrame()
     {
-        frame->Show();
         frame->Layout();
-        RunEventLoopUntil([this] { return frame->IsShownOnScreen() && mainToolbar->GetSize().x > 0; });
-        RunEventLoopFor(200);
+        ASSERT_TRUE(ShowAndWaitUntilPainted(pane));
+        ASSERT_TRUE(RunEventLoopUntil([this] { return mainToolbar->GetSize().x > 0; }));
     }
 
     // The screen point in the middle of tool `id`. GTK has no hit test for
@@ -85,41 +83,28 @@ protected:
         return ToolbarPoint(toolbar, ToolSpan(toolbar, id).second + 12);
     }
 
-    void MoveMouseTo(const wxPoint& screen)
+    void MoveMouseTo(const wxPoint& screen) { input.MoveTo(screen); }
+
+    void ClickAt(const wxPoint& screen, wxMouseButton button = wxMOUSE_BTN_LEFT) { input.Click(screen, button); }
+
+    // Waits until the status bar shows `text` and checks it.
+    void ExpectStatus(const wxString& text)
     {
-        wxUIActionSimulator().MouseMove(screen);
-        RunEventLoopFor(150);
+        RunEventLoopUntil([&] { return StatusText() == text; });
+        EXPECT_EQ(StatusText(), text);
     }
 
-    void ClickAt(const wxPoint& screen)
-    {
-        wxUIActionSimulator simulator;
-        simulator.MouseMove(screen);
-        RunEventLoopFor(100);
-        simulator.MouseClick();
-        RunEventLoopFor(150);
-    }
-
-    // Runs the steps, each after its delay in milliseconds from the moment
-    // the next popup menu opens; they run inside the popup's modal loop.
-    // Steps that have not run when the test ends never run.
-    void WhenMenuOpens(std::vector<std::pair<int, std::function<void()>>> steps)
+    // Runs the steps, spaced in time, from the moment the next popup menu
+    // opens; they run inside the popup's modal loop. Steps that have not run
+    // when the test ends never run.
+    void WhenMenuOpens(std::vector<TMySpacedSteps::Step> steps)
     {
         auto started = std::make_shared<bool>(false);
         frame->Bind(wxEVT_MENU_OPEN, [this, steps, started](wxMenuEvent& event) {
             event.Skip();
-            if (std::exchange(*started, true))
-                return;
-            for (const auto& [ms, step] : steps)
-                After(ms, step);
+            if (!std::exchange(*started, true))
+                m_steps = std::make_unique<TMySpacedSteps>(steps, 100);
         });
-    }
-
-    void After(int ms, std::function<void()> step)
-    {
-        auto& timer = m_steps.emplace_back(std::make_unique<wxTimer>());
-        timer->Bind(wxEVT_TIMER, [step](wxTimerEvent&) { step(); });
-        timer->StartOnce(ms);
     }
 
     wxString StatusText() const { return statusBar->GetStatusText(0); }
@@ -129,6 +114,7 @@ protected:
     TMyGiveHelpManager::ToolBar* folderToolbar = nullptr;
     wxStatusBar* statusBar = nullptr;
     wxPanel* pane = nullptr;
+    TMyRealInput input;
 
 private:
     static wxPoint ToolbarPoint(wxToolBar* toolbar, int x)
@@ -155,23 +141,20 @@ private:
             event.Skip();
         });
         std::map<int, std::pair<int, int>> spans;
-        wxUIActionSimulator simulator;
         const int y = toolbar->GetClientSize().y / 2;
         for (int x = 2; x < toolbar->GetClientSize().x; x += 7) {
-            simulator.MouseMove(toolbar->ClientToScreen(wxPoint(x, y)));
-            wxTheApp->Yield(true);
+            input.MoveTo(toolbar->ClientToScreen(wxPoint(x, y)));
             if (m_enteredTool == wxID_ANY)
                 continue;
             auto span = spans.emplace(m_enteredTool, std::make_pair(x, x)).first;
             span->second.second = x;
         }
         // Leave the toolbar so that no tool counts as entered any more.
-        simulator.MouseMove(pane->ClientToScreen(wxPoint(pane->GetClientSize().x / 2, pane->GetClientSize().y / 2)));
-        RunEventLoopFor(100);
+        input.MoveTo(pane->ClientToScreen(wxPoint(pane->GetClientSize().x / 2, pane->GetClientSize().y / 2)));
         return spans;
     }
 
     std::map<wxToolBar*, std::map<int, std::pair<int, int>>> m_toolSpans;
     int m_enteredTool = wxID_ANY;
-    std::vector<std::unique_ptr<wxTimer>> m_steps;
+    std::unique_ptr<TMySpacedSteps> m_steps;
 };

@@ -94,6 +94,7 @@ protected:
         if (m_path.empty())
             return wxID_CANCEL;
         m_step = 0;
+        m_enterPressed = false;
         m_timer.Start(250);
         return wxID_NONE;
     }
@@ -117,10 +118,13 @@ private:
         }
     }
 
+    // Fills in the dialog, presses Enter once the dialog has the keyboard
+    // (the focus is in none of the program's own windows then: the native
+    // dialog's widgets are not), and gives up rather than hang when the
+    // dialog is still open after a generous time.
     void OnTimer(wxTimerEvent&)
     {
-        switch (m_step++) {
-        case 0:
+        if (m_step++ == 0) {
             if (auto* file = dynamic_cast<wxFileDialog*>(m_dialog)) {
                 file->SetFilterIndex(m_filterIndex);
                 file->SetPath(m_path);
@@ -128,20 +132,17 @@ private:
                 dir->SetPath(m_path);
             }
             m_dialog->Raise();
-            break;
-        case 1:
+        } else if (!m_enterPressed && !wxWindow::FindFocus()) {
+            m_enterPressed = true;
             wxUIActionSimulator().Char(WXK_RETURN);
-            break;
-        default:
-            // Enter was not taken; leave rather than hang.
-            if (m_step > 12 && m_dialog->IsModal()) {
-                timedOut = true;
-                m_timer.Stop();
-                m_dialog->EndModal(wxID_CANCEL);
-            }
-            break;
+        } else if (m_step > GiveUpSteps && m_dialog->IsModal()) {
+            timedOut = true;
+            m_timer.Stop();
+            m_dialog->EndModal(wxID_CANCEL);
         }
     }
+
+    static constexpr int GiveUpSteps = 120;
 
     wxModalDialogHook& m_counter;
     wxString m_path;
@@ -149,5 +150,5 @@ private:
     wxDialog* m_dialog = nullptr;
     wxTimer m_timer;
     int m_step = 0;
+    bool m_enterPressed = false;
 };
-

@@ -10,6 +10,7 @@
 
 #include "app/MosaicorFrame.h"
 #include "app/TMyAppStrings.h"
+#include "pane/TMyImagePane.h"
 #include "platform/TMyRegKey.h"
 #include "settings/TMyOptionStore.h"
 #include "support/GuiTestSupport.h"
@@ -76,9 +77,7 @@ protected:
     MosaicorFrame& Start()
     {
         m_frame = new MosaicorFrame(nullptr, wxID_ANY);
-        m_frame->Show();
-        RunEventLoopUntil([this] { return m_frame->IsShownOnScreen(); });
-        RunEventLoopFor(150);
+        EXPECT_TRUE(ShowAndWaitUntilPainted(m_frame->GetImagePane().GetCanvas()));
         return *m_frame;
     }
 

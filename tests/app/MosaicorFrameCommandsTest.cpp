@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/radiobox.h>
 #include <wx/splitter.h>
@@ -27,6 +26,8 @@
 #include "folder/TMyFolderPane.h"
 #include "pane/TMyImagePane.h"
 #include "settings/TMyDialogOption.h"
+#include "support/TMyRealInput.h"
+#include "support/TMySpacedSteps.h"
 
 // Readable failure messages for texts.
 inline void PrintTo(const wxString& text, std::ostream* out)
@@ -82,7 +83,8 @@ protected:
     {
         MosaicorFrame& frame = Start();
         frame.SetSize(1100, 500);
-        RunEventLoopFor(150);
+        SyncWithXServer();
+        EXPECT_TRUE(BecomesEqual([&] { return frame.GetToolBar()->GetSize().x; }, frame.GetClientSize().x));
         m_statusBar = frame.GetStatusBar();
         return frame;
     }
@@ -120,7 +122,7 @@ protected:
         ASSERT_TRUE(IsEnabled(command)) << CommandNames[command] << " is disabled";
         wxToolBarToolBase* tool = Tool(command);
         tool->GetToolBar()->OnLeftClick(tool->GetId(), tool->IsToggled());
-        RunEventLoopFor(50);
+        SyncWithXServer();
     }
 
     // A 200 x 100 picture of one colour in the pictures directory.
@@ -143,7 +145,7 @@ protected:
         ASSERT_NE(target->OnDragOver(at.x, at.y, wxDragCopy), wxDragNone);
         ASSERT_TRUE(target->OnDropFiles(at.x, at.y, wxArrayString(1, &path)));
         Pane().EnableFileDrop(false);
-        RunEventLoopFor(50);
+        SyncWithXServer();
     }
 
     // Save as, driven through the file dialog.
@@ -207,13 +209,12 @@ protected:
             event.Skip();
         };
         toolbar->Bind(wxEVT_TOOL_ENTER, onEnter);
-        wxUIActionSimulator simulator;
+        TMyRealInput input;
         const int y = toolbar->GetClientSize().y / 2;
         int first = -1;
         int last = -1;
         for (int x = 2; x < toolbar->GetClientSize().x; x += 5) {
-            simulator.MouseMove(toolbar->ClientToScreen(wxPoint(x, y)));
-            wxTheApp->Yield(true);
+            input.MoveTo(toolbar->ClientToScreen(wxPoint(x, y)));
             if (entered == tool->GetId()) {
                 first = first < 0 ? x : first;
                 last = x;
@@ -224,43 +225,36 @@ protected:
         return toolbar->ClientToScreen(wxPoint((first + last) / 2, y));
     }
 
-    void ClickAt(const wxPoint& screen)
-    {
-        wxUIActionSimulator simulator;
-        simulator.MouseMove(screen);
-        RunEventLoopFor(100);
-        simulator.MouseClick();
-        RunEventLoopFor(200);
-    }
+    void ClickAt(const wxPoint& screen) { TMyRealInput().Click(screen); }
 
     // Opens the canvas's context menu from the keyboard (a right click would
     // also select on the canvas) and, once it is open, runs the steps
-    // (pressing keys, looking at the status bar) one by one.
-    void UseCanvasMenu(const std::vector<std::function<void()>>& steps)
+    // (pressing keys, looking at the status bar) one by one; returns when the
+    // menu has closed.
+    void UseCanvasMenu(const std::vector<TMySpacedSteps::Step>& steps)
     {
-        bool opened = false;
-        wxTimer press;
-        size_t next = 0;
-        press.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            if (next < steps.size())
-                steps[next++]();
-            else
-                press.Stop();
-        });
+        std::unique_ptr<TMySpacedSteps> running;
+        bool closed = false;
         auto onOpen = [&](wxMenuEvent& event) {
             event.Skip();
-            if (!std::exchange(opened, true))
-                press.Start(200);
+            if (!running)
+                running = std::make_unique<TMySpacedSteps>(steps, 100);
+        };
+        auto onClose = [&](wxMenuEvent& event) {
+            event.Skip();
+            closed = true;
         };
         m_frame->Bind(wxEVT_MENU_OPEN, onOpen);
+        m_frame->Bind(wxEVT_MENU_CLOSE, onClose);
         wxWindow* canvas = Pane().GetCanvas();
         canvas->SetFocus();
-        RunEventLoopUntil([canvas] { return wxWindow::FindFocus() == canvas; }, 1000);
+        RunEventLoopUntil([canvas] { return wxWindow::FindFocus() == canvas; });
         wxUIActionSimulator().Char(WXK_F10, wxMOD_SHIFT);
-        RunEventLoopUntil([&] { return opened && next == steps.size(); }, 3000);
-        RunEventLoopFor(300);
+        RunEventLoopUntil([&] { return running && running->Done() && closed; });
         m_frame->Unbind(wxEVT_MENU_OPEN, onOpen);
-        EXPECT_TRUE(opened) << "the context menu did not open";
+        m_frame->Unbind(wxEVT_MENU_CLOSE, onClose);
+        EXPECT_TRUE(running) << "the context menu did not open";
+        EXPECT_TRUE(closed) << "the context menu did not close";
     }
 
     static std::function<void()> Press(int key)
@@ -694,8 +688,7 @@ TEST_F(FrameCommandsTest, FolderCommandsFollowTheListAndItsSelection)
 
     m_frame->SetSourceDir(pictures);
     ASSERT_TRUE(RunEventLoopUntil([this] { return Folder().GetList()->GetItemCount() == 2; }));
-    RunEventLoopFor(100);
-    EXPECT_EQ(Enabled(), AlwaysThere + selectAllFiles);
+    EXPECT_TRUE(BecomesEqual([this] { return Enabled(); }, AlwaysThere + selectAllFiles));
 
     Run(CmdSelectAllFiles);
     EXPECT_EQ(Folder().GetList()->GetSelectedItemCount(), 2);
@@ -766,22 +759,24 @@ TEST_F(FrameCommandsTest, ExitClosesAsTheWindowDoesAskingForAnUnsavedConstruct)
 TEST_F(FrameCommandsTest, PointingAtAToolOrMenuItemShowsItsHelpAndLeavingRestoresTheStatusText)
 {
     StartFrame();
+    // Off the toolbar, where an earlier test may have left the pointer.
+    wxWindow* canvas = Pane().GetCanvas();
+    const wxPoint onCanvas = canvas->ClientToScreen(wxPoint(canvas->GetClientSize().x - 10, canvas->GetClientSize().y - 10));
+    TMyRealInput input;
+    input.MoveTo(onCanvas);
     Drop(Picture("a.png"));
-    const wxString selection = m_statusBar->GetStatusText(0);
+    const auto status = [this] { return m_statusBar->GetStatusText(0); };
+    const wxString selection = status();
     ASSERT_FALSE(selection.empty()) << "the dropped element is selected";
 
-    const wxPoint save = ToolCentre(CmdSaveAs);
-    wxUIActionSimulator simulator;
-    simulator.MouseMove(save);
-    RunEventLoopFor(200);
-    EXPECT_EQ(m_statusBar->GetStatusText(0), GetAppStrings().Commands[CmdSaveAs].help);
-    wxWindow* canvas = Pane().GetCanvas();
-    simulator.MouseMove(canvas->ClientToScreen(wxPoint(canvas->GetClientSize().x - 10, canvas->GetClientSize().y - 10)));
-    RunEventLoopFor(200);
-    EXPECT_EQ(m_statusBar->GetStatusText(0), selection);
+    input.MoveTo(ToolCentre(CmdSaveAs));
+    EXPECT_TRUE(BecomesEqual(status, GetAppStrings().Commands[CmdSaveAs].help));
+    input.MoveTo(onCanvas);
+    EXPECT_TRUE(BecomesEqual(status, selection));
 
     wxString highlighted;
-    UseCanvasMenu({Press(WXK_UP), [&] { highlighted = m_statusBar->GetStatusText(0); }, Press(WXK_ESCAPE)});
+    UseCanvasMenu({Press(WXK_UP), TMySpacedSteps::Until([&] { return status() != selection; }),
+                   [&] { highlighted = status(); }, Press(WXK_ESCAPE)});
     EXPECT_EQ(highlighted, GetAppStrings().Commands[CmdShowGrid].help) << "the last item of the canvas menu";
     EXPECT_EQ(m_statusBar->GetStatusText(0), selection);
 }

@@ -66,7 +66,7 @@ public:
     wxString PrepareTruncatedFile()
     {
         Start().SetSize(333, 222, 444, 400);
-        RunEventLoopFor(150);
+        SyncWithXServer();
         Exit();
         const std::string whole = ReadBytes(SettingsFile());
         const size_t header = whole.find("/FormMain]");

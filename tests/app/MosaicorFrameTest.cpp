@@ -2,7 +2,6 @@
 #include <wx/listctrl.h>
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
-#include <wx/uiaction.h>
 
 #include "app/FrameTestSupport.h"
 #include "app/TMyDirHistoryMenu.h"
@@ -10,6 +9,7 @@
 #include "app/TMyPaneSplitter.h"
 #include "folder/TMyFolderPane.h"
 #include "pane/TMyImagePane.h"
+#include "support/TMyRealInput.h"
 
 namespace {
 
@@ -46,8 +46,6 @@ protected:
         return Splitter()->GetSplitMode() == wxSPLIT_VERTICAL ? size.x : size.y;
     }
 
-    void Settle() { RunEventLoopFor(150); }
-
     // Drags the vertical sash by `dx` pixels with the mouse, as a user does.
     void DragSash(int dx)
     {
@@ -55,25 +53,21 @@ protected:
         const int y = splitter->GetClientSize().y / 2;
         const wxPoint start = splitter->ClientToScreen(
             wxPoint(splitter->GetSashPosition() + splitter->GetSashSize() / 2, y));
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(start);
-        RunEventLoopFor(50);
-        mouse.MouseDown();
-        RunEventLoopFor(50);
-        for (int step = 1; step <= 5; ++step) {
-            mouse.MouseMove(start + wxPoint(dx * step / 5, 0));
-            RunEventLoopFor(30);
-        }
-        mouse.MouseUp();
-        Settle();
+        TMyRealInput mouse;
+        mouse.MoveTo(start);
+        mouse.Press();
+        mouse.MoveInSteps(start, start + wxPoint(dx, 0));
+        mouse.Release();
     }
 
     void SetFolderPaneLocationOption(int location)
     {
         ASSERT_TRUE(GetOptionStore().SetOption(GetAppStrings().ValFolderPaneLocation, location));
         m_frame->GetPaneSplitter().ApplyOptions();
-        Settle();
+        SyncWithXServer();
     }
+
+    int CanvasWidth() { return Canvas()->GetSize().x; }
 };
 
 TEST_F(MosaicorFrameTest, FirstStartWithoutSettingsShowsTheDefaults)
@@ -141,8 +135,7 @@ TEST_F(MosaicorFrameTest, SecondStartReadsBackWhatTheFirstExitWrote)
     EXPECT_TRUE(frame.GetImagePane().IsGridShown());
     const int width = frame.GetSize().x + 140;
     frame.SetSize(150, 120, width, 480);
-    Settle();
-    EXPECT_EQ(Canvas()->GetSize().x, 300 + 140) << "only the image pane grows with the frame";
+    EXPECT_TRUE(BecomesEqual([&] { return CanvasWidth(); }, 300 + 140)) << "only the image pane grows with the frame";
     DragSash(-90);
     EXPECT_EQ(Canvas()->GetSize().x, 350);
     frame.SetSourceDir(first);
@@ -158,7 +151,7 @@ TEST_F(MosaicorFrameTest, SecondStartReadsBackWhatTheFirstExitWrote)
 
     MosaicorFrame& again = Start();
     EXPECT_EQ(again.GetRect(), wxRect(150, 120, width, 480));
-    EXPECT_EQ(Canvas()->GetSize().x, 350);
+    EXPECT_TRUE(BecomesEqual([&] { return CanvasWidth(); }, 350));
     EXPECT_EQ(again.GetFolderPane().GetDirectory(), second);
     EXPECT_EQ(again.GetImagePane().GetOutputDir(), output);
     EXPECT_EQ(again.GetHistoryMenu().GetHistory(), Texts({second, first, Documents()}));
@@ -223,8 +216,7 @@ TEST_P(FolderPaneLocationTest, PlacesThePanesAndOnlyTheImagePaneFollowsTheFrame)
 
     const int folderExtent = FolderPaneExtent();
     frame.SetSize(frame.GetSize() + wxSize(100, 100));
-    Settle();
-    EXPECT_EQ(ImagePaneExtent(), 400);
+    EXPECT_TRUE(BecomesEqual([&] { return ImagePaneExtent(); }, 400));
     EXPECT_EQ(FolderPaneExtent(), folderExtent);
 }
 
@@ -271,7 +263,7 @@ TEST_F(MosaicorFrameTest, CloseThatCannotBeRefusedStillWritesTheSettings)
     const TMyAppStrings& s = GetAppStrings();
     MosaicorFrame& frame = Start();
     frame.SetSize(210, 220, 530, 410);
-    Settle();
+    SyncWithXServer();
     Exit(true);
 
     EXPECT_EQ(Stored(s.RegKeyFormMain, s.ValWindowPlacement, TMyWindowPlacement()), Placement(210, 220, 740, 630));

@@ -242,7 +242,7 @@ TEST_F(ActionManagerTest, ClickingAToolRunsItsHandler)
 
     ClickAt(ToolCentre(mainToolbar, IdOf(exit)));
     ClickAt(ToolCentre(folderToolbar, IdOf(edit)));
-    EXPECT_TRUE(RunEventLoopUntil([this] { return calls.size() == 2; }, 2000));
+    EXPECT_TRUE(RunEventLoopUntil([this] { return calls.size() == 2; }));
     EXPECT_EQ(calls, (std::vector<size_t>{CmdExit, CmdEditFile}));
 
     save.SetEnabled(false);
@@ -266,7 +266,7 @@ TEST_F(ActionManagerTest, CheckToolAndMenuItemFollowTheStateTheHandlerSets)
     ShowFrame();
 
     ClickAt(ToolCentre(mainToolbar, IdOf(grid)));
-    ASSERT_TRUE(RunEventLoopUntil([&] { return shown; }, 2000));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return shown; }));
     EXPECT_TRUE(mainToolbar->GetToolState(IdOf(grid)));
     EXPECT_TRUE(grid.GetMenuItem()->IsChecked());
 
@@ -295,13 +295,9 @@ TEST_F(ActionManagerTest, RightClickInThePaneOpensItsMenuAndChoosingAnItemRunsTh
         event.Skip();
     });
     // The disabled first item is skipped by the keyboard: Down lands on Redo.
-    WhenMenuOpens({{150, [] { wxUIActionSimulator().Char(WXK_DOWN); }},
-                   {350, [] { wxUIActionSimulator().Char(WXK_RETURN); }}});
-    wxUIActionSimulator simulator;
-    simulator.MouseMove(pane->ClientToScreen(wxPoint(50, 50)));
-    RunEventLoopFor(100);
-    simulator.MouseClick(wxMOUSE_BTN_RIGHT);
-    EXPECT_TRUE(RunEventLoopUntil([this] { return !calls.empty(); }, 3000));
+    WhenMenuOpens({[] { wxUIActionSimulator().Char(WXK_DOWN); }, [] { wxUIActionSimulator().Char(WXK_RETURN); }});
+    ClickAt(pane->ClientToScreen(wxPoint(50, 50)), wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(RunEventLoopUntil([this] { return !calls.empty(); }));
     EXPECT_EQ(opened, std::vector<wxMenu*>{undo.GetMenuItem()->GetMenu()});
     EXPECT_EQ(calls, std::vector<size_t>{CmdRedo});
 }

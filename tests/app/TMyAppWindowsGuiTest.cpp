@@ -106,9 +106,8 @@ TEST(SplashScreenTest, ShowsTheProgramIconNameAndVersionThenGoes)
     EXPECT_GT(WhitePixels(picture, wxRect(32, 130, 336, 60)), 50) << "version and date";
     EXPECT_EQ(WhitePixels(picture, wxRect(0, 0, 60, 200)), 0);
 
-    EXPECT_TRUE(RunEventLoopUntil([&] { return !splash; }, 4000)) << "the splash screen stays";
-    parent->Destroy();
-    RunEventLoopFor(50);
+    EXPECT_TRUE(RunEventLoopUntil([&] { return !splash; })) << "the splash screen stays";
+    DestroyAndWaitUntilGone(parent);
 }
 
 // A picture far longer than a drawing surface (32767 pixels a side): each

@@ -283,11 +283,12 @@ TEST_F(DirHistoryDropDownTest, ArrowShowsTheHistoryWithHelpAndChoosingAnEntryRep
 
     const wxPoint arrow = DropDownArrow(folderToolbar, sourceDir.GetTool()->GetId());
     wxString whileOpen;
-    WhenMenuOpens({{150, [] { wxUIActionSimulator().Char(WXK_DOWN); }},
-                   {450, [&] { whileOpen = StatusText(); }},
-                   {550, [] { wxUIActionSimulator().Char(WXK_RETURN); }}});
+    WhenMenuOpens({[] { wxUIActionSimulator().Char(WXK_DOWN); },
+                   TMySpacedSteps::Until([&] { return StatusText() != "previous text"; }),
+                   [&] { whileOpen = StatusText(); },
+                   [] { wxUIActionSimulator().Char(WXK_RETURN); }});
     ClickAt(arrow);
-    EXPECT_TRUE(RunEventLoopUntil([this] { return !chosen.empty(); }, 3000));
+    EXPECT_TRUE(RunEventLoopUntil([this] { return !chosen.empty(); }));
 
     EXPECT_EQ(whileOpen, GetAppStrings().HistoryItemHelp);
     EXPECT_EQ(chosen, std::vector<wxString>{Dir(2)});
@@ -299,7 +300,7 @@ TEST_F(DirHistoryDropDownTest, ToolBodyRunsTheCommand)
 {
     ShowFrame();
     ClickAt(ToolCentre(folderToolbar, sourceDir.GetTool()->GetId()));
-    EXPECT_TRUE(RunEventLoopUntil([this] { return dialogs == 1; }, 2000));
+    EXPECT_TRUE(RunEventLoopUntil([this] { return dialogs == 1; }));
     EXPECT_TRUE(chosen.empty());
 }
 

@@ -52,17 +52,17 @@ TEST_F(GiveHelpManagerTest, PointingAtToolsShowsTheirHelpAndLeavingRestoresTheTe
 {
     ShowFrame();
     MoveMouseTo(ToolCentre(mainToolbar, save));
-    EXPECT_EQ(StatusText(), HelpOf(CmdSave));
+    ExpectStatus(HelpOf(CmdSave));
     MoveMouseTo(ToolCentre(mainToolbar, redo));
-    EXPECT_EQ(StatusText(), HelpOf(CmdRedo));
+    ExpectStatus(HelpOf(CmdRedo));
     MoveMouseTo(pane->ClientToScreen(wxPoint(100, 100)));
-    EXPECT_EQ(StatusText(), "previous text");
+    ExpectStatus("previous text");
 
     // The folder pane's toolbar is not the frame's, yet reports to it.
     MoveMouseTo(ToolCentre(folderToolbar, edit));
-    EXPECT_EQ(StatusText(), HelpOf(CmdEditFile));
+    ExpectStatus(HelpOf(CmdEditFile));
     MoveMouseTo(pane->ClientToScreen(wxPoint(100, 100)));
-    EXPECT_EQ(StatusText(), "previous text");
+    ExpectStatus("previous text");
 }
 
 TEST_F(GiveHelpManagerTest, ToolEnterNotificationGivesHelpAndStillReportsTheEvent)
@@ -92,14 +92,12 @@ TEST_F(GiveHelpManagerTest, HighlightingAContextMenuItemShowsItsHelpAndClosingRe
 {
     ShowFrame();
     wxString whileOpen;
-    WhenMenuOpens({{150, [] { wxUIActionSimulator().Char(WXK_DOWN); }},
-                   {450, [&] { whileOpen = StatusText(); }},
-                   {550, [] { wxUIActionSimulator().Char(WXK_ESCAPE); }}});
-    wxUIActionSimulator simulator;
-    simulator.MouseMove(pane->ClientToScreen(wxPoint(60, 60)));
-    RunEventLoopFor(100);
-    simulator.MouseClick(wxMOUSE_BTN_RIGHT);
-    RunEventLoopUntil([&] { return !whileOpen.empty() && StatusText() == "previous text"; }, 3000);
+    WhenMenuOpens({[] { wxUIActionSimulator().Char(WXK_DOWN); },
+                   TMySpacedSteps::Until([&] { return StatusText() != "previous text"; }),
+                   [&] { whileOpen = StatusText(); },
+                   [] { wxUIActionSimulator().Char(WXK_ESCAPE); }});
+    ClickAt(pane->ClientToScreen(wxPoint(60, 60)), wxMOUSE_BTN_RIGHT);
+    RunEventLoopUntil([&] { return !whileOpen.empty() && StatusText() == "previous text"; });
 
     EXPECT_EQ(whileOpen, HelpOf(CmdUndo));
     EXPECT_EQ(StatusText(), "previous text");

@@ -151,6 +151,7 @@ class Session:
         log = open(os.path.join(self.work, "program.log"), "w")
         self.process = subprocess.Popen([self.program], env=self.environment(), cwd=self.work,
                                         stdout=log, stderr=subprocess.STDOUT)
+        xs.watch_program(self.process.pid)
         self.window = xs.find_window(r"Mosaicor \[", pid=self.process.pid)
         xs.wait_for_title(self.window, r"^Untitled - Mosaicor \[10%\]$")
         # The splash screen closes itself after a second.
@@ -727,7 +728,6 @@ def _type_into_spin(point, value):
     xs.key("ctrl+a")
     xs.type_text(str(value))
     xs.key("Tab")
-    time.sleep(0.3)
 
 
 class DialogLayout:

@@ -3,6 +3,7 @@
 where the program puts them, and the resize and focus requests below stand in
 for what a window manager would do at the user's request."""
 
+import os
 import re
 import subprocess
 import time
@@ -10,10 +11,67 @@ import time
 from pixels import read_ppm_bytes, write_png
 
 DRAG_STEP_PAUSE = 0.03  # drags start only when motion events are spaced in time
+IDLE_LOOKS = 3  # looks in a row that find the program and the X server idle
+IDLE_LOOK_PAUSE = 0.02
+
+# The processes whose work a step waits for: the program under test (see
+# watch_program) and the X server.
+_watched = []
 
 
 class SessionError(AssertionError):
     pass
+
+
+def _x_server_pid():
+    """The Xvfb process that serves this session: tests/support/with_xvfb.py
+    starts it with the authority file it gives the session in XAUTHORITY."""
+    authority = os.environ.get("XAUTHORITY")
+    if not authority:
+        return None
+    for entry in os.listdir("/proc"):
+        try:
+            with open("/proc/%s/cmdline" % entry, "rb") as cmdline:
+                arguments = cmdline.read().decode(errors="replace").split("\0")
+        except (OSError, ValueError):
+            continue
+        if os.path.basename(arguments[0]) == "Xvfb" and authority in arguments:
+            return int(entry)
+    return None
+
+
+def watch_program(pid):
+    """From now on every step waits until the program `pid` and the X server
+    have done the work the step gave them."""
+    _watched[:] = [p for p in (pid, _x_server_pid()) if p]
+
+
+def _busy(pid):
+    """Whether a thread of process `pid` is running or waiting for the CPU."""
+    try:
+        tasks = os.listdir("/proc/%d/task" % pid)
+    except OSError:
+        return False
+    for task in tasks:
+        try:
+            with open("/proc/%d/task/%s/stat" % (pid, task)) as stat:
+                state = stat.read().rsplit(")", 1)[1].split()[0]
+        except (OSError, IndexError):
+            continue
+        if state == "R":
+            return True
+    return False
+
+
+def wait_idle(timeout=30):
+    """Waits until the watched processes have stopped working: none of their
+    threads runs or waits for the CPU, several looks in a row. On a busy
+    machine they wait for the CPU longer, and so does this."""
+    deadline = time.monotonic() + timeout
+    calm = 0
+    while calm < IDLE_LOOKS and time.monotonic() < deadline:
+        calm = 0 if any(_busy(pid) for pid in _watched) else calm + 1
+        time.sleep(IDLE_LOOK_PAUSE)
 
 
 def xdotool(*args, timeout=15):
@@ -124,13 +182,16 @@ def screenshot_screen(png_path):
     subprocess.run(["import", "-window", "root", png_path], check=True, timeout=30)
 
 
-def settled_screenshot(window_id, timeout=5):
-    """A screenshot taken once two in a row, a quarter second apart, agree:
-    windows just shown, repaints and drag animations have finished."""
+def settled_screenshot(window_id, timeout=30):
+    """A screenshot taken once two in a row, each after the program and the
+    X server were idle, a quarter second apart, agree: windows just shown,
+    repaints and drag animations have finished."""
+    wait_idle()
     previous = screenshot(window_id)
     deadline = time.monotonic() + timeout
     while True:
         time.sleep(0.25)
+        wait_idle()
         picture = screenshot(window_id)
         if picture.same_as(previous) or time.monotonic() > deadline:
             return picture
@@ -149,53 +210,56 @@ def move_to(x, y):
         xdotool("mousemove", "--sync", x, y)
 
 
-def click(x, y, button=1, pause=0.15):
+def click(x, y, button=1):
     move_to(x, y)
-    time.sleep(pause)
+    wait_idle()
     xdotool("click", button)
-    time.sleep(pause)
+    wait_idle()
+
+
+def _drag_step(*args):
+    """One input step of a drag, spaced in time from the one before and
+    handled by the program (its drag loop may have to start first) before
+    the next one comes."""
+    xdotool(*args)
+    time.sleep(DRAG_STEP_PAUSE)
+    wait_idle()
 
 
 def drag(start, end):
     """Press at `start`, wiggle on the spot as a hand does, move in spaced
     steps of at most 20 pixels to `end`, linger, release."""
     move_to(*start)
-    time.sleep(0.2)
-    xdotool("mousedown", 1)
-    time.sleep(0.1)
+    wait_idle()
+    _drag_step("mousedown", 1)
     (x0, y0), (x1, y1) = start, end
     for step in range(1, 5):
-        xdotool("mousemove", x0 + 3 * step, y0 + 2 * step)
-        time.sleep(DRAG_STEP_PAUSE)
+        _drag_step("mousemove", x0 + 3 * step, y0 + 2 * step)
     steps = max(8, max(abs(x1 - x0), abs(y1 - y0)) // 20)
     for step in range(1, steps + 1):
-        xdotool("mousemove", x0 + (x1 - x0) * step // steps, y0 + (y1 - y0) * step // steps)
-        time.sleep(DRAG_STEP_PAUSE)
+        _drag_step("mousemove", x0 + (x1 - x0) * step // steps, y0 + (y1 - y0) * step // steps)
     for dx in (2, 0):
-        xdotool("mousemove", x1 + dx, y1)
-        time.sleep(DRAG_STEP_PAUSE)
-    time.sleep(0.2)
-    xdotool("mouseup", 1)
-    time.sleep(0.3)
+        _drag_step("mousemove", x1 + dx, y1)
+    _drag_step("mouseup", 1)
 
 
 def key(*names):
     xdotool("key", "--clearmodifiers", *names)
-    time.sleep(0.1)
+    wait_idle()
 
 
 def type_text(text):
     xdotool("type", "--clearmodifiers", "--delay", 20, "--", text)
-    time.sleep(0.1)
+    wait_idle()
 
 
 def focus(window_id):
     """What a window manager does when the user clicks into a window."""
     xdotool("windowfocus", "--sync", window_id)
-    time.sleep(0.2)
+    wait_idle()
 
 
 def resize(window_id, width, height):
     """What a window manager does when the user drags the window's corner."""
     xdotool("windowsize", "--sync", window_id, width, height)
-    time.sleep(0.3)
+    wait_idle()

@@ -36,6 +36,8 @@
 #include "support/GuiTestSupport.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/PrivateTrash.h"
+#include "support/TMyRealInput.h"
+#include "support/TMySpacedSteps.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -82,37 +84,13 @@ bool SameColour(const wxColour& a, const wxColour& b, int tolerance)
            std::abs(a.Blue() - b.Blue()) <= tolerance;
 }
 
-// Runs each step from its own one-shot timer, `spacing` ms apart: a drag
-// only starts from input that arrives spaced in time. A step that starts a
-// drag returns only after the later steps have ended it.
-class TMySpacedSteps {
-public:
-    TMySpacedSteps(std::vector<std::function<void()>> steps, int spacing) : m_steps(std::move(steps))
-    {
-        for (size_t i = 0; i < m_steps.size(); ++i) {
-            m_timers.push_back(std::make_unique<wxTimer>());
-            m_timers.back()->Bind(wxEVT_TIMER, [this, i](wxTimerEvent&) {
-                m_steps[i]();
-                ++m_finished;
-            });
-            m_timers.back()->StartOnce(200 + spacing * static_cast<int>(i));
-        }
-    }
-    bool Done() const { return m_finished == m_steps.size(); }
-
-private:
-    std::vector<std::function<void()>> m_steps;
-    std::vector<std::unique_ptr<wxTimer>> m_timers;
-    size_t m_finished = 0;
-};
-
 // A mouse drag from `from` to `to` (screen points) with `button`. The list
 // starts a drag after a few moves that stay on the pressed item, as a hand
 // makes them.
-std::vector<std::function<void()>> DragSteps(wxPoint from, wxPoint to, int button)
+std::vector<TMySpacedSteps::Step> DragSteps(wxPoint from, wxPoint to, int button)
 {
     auto simulator = std::make_shared<wxUIActionSimulator>();
-    std::vector<std::function<void()>> steps;
+    std::vector<TMySpacedSteps::Step> steps;
     steps.push_back([=] { simulator->MouseMove(from); });
     steps.push_back([=] { simulator->MouseDown(button); });
     for (int i = 1; i <= 4; ++i)
@@ -152,16 +130,14 @@ protected:
         auto* sizer = new wxBoxSizer(wxHORIZONTAL);
         sizer->Add(pane->GetWindow(), 1, wxEXPAND);
         frame->SetSizer(sizer);
-        frame->Show();
         frame->Layout();
-        ASSERT_TRUE(RunEventLoopUntil([&] { return List()->IsShownOnScreen(); }));
+        ASSERT_TRUE(ShowAndWaitUntilPainted(ListMouseWindow()));
     }
 
     void TearDown() override
     {
         pane.reset();
-        frame->Destroy();
-        RunEventLoopFor(20);
+        DestroyAndWaitUntilGone(frame);
     }
 
     std::unique_ptr<TMyFolderPane> MakePane(wxWindow* parent)
@@ -188,7 +164,7 @@ protected:
     }
     Names Labels() const { return Labels(List()); }
 
-    bool WaitForLabels(const Names& expected, int timeoutMs = 5000)
+    bool WaitForLabels(const Names& expected, int timeoutMs = 15000)
     {
         return RunEventLoopUntil([&] { return Labels() == expected; }, timeoutMs);
     }
@@ -241,11 +217,10 @@ protected:
     // The tip shown while the pointer rests on `item`'s picture.
     wxString HoverText(long item)
     {
-        wxUIActionSimulator simulator;
-        simulator.MouseMove(frame->ClientToScreen(wxPoint(805, 600)));
-        RunEventLoopFor(100);
-        simulator.MouseMove(IconCentre(item));
-        if (!RunEventLoopUntil([&] { return pane->GetToolTip().GetState() == TMyShowToolTip::Shown; }, 3000))
+        TMyRealInput input;
+        input.MoveTo(frame->ClientToScreen(wxPoint(805, 600)));
+        input.MoveTo(IconCentre(item));
+        if (!RunEventLoopUntil([&] { return pane->GetToolTip().GetState() == TMyShowToolTip::Shown; }, 15000))
             return "(no tip)";
         wxString text;
         for (const wxString& line : pane->GetToolTip().GetPopup().GetLines())
@@ -615,10 +590,10 @@ TEST_F(FolderPaneRename, RenamesOnDiskAndTheListFollowsWithTheNextCycle)
     edit->SetValue("holiday.jpg");
     PressEnter(edit);
 
-    ASSERT_TRUE(RunEventLoopUntil([&] { return wxFileExists(dir.File("holiday.jpg")); }, 1000));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return wxFileExists(dir.File("holiday.jpg")); }, 10000));
     EXPECT_FALSE(wxFileExists(dir.File("photo.one.jpg")));
     EXPECT_EQ(Labels(), (Names{"photo.one.jpg", "taken.jpg"})) << "the list waits for the watch";
-    EXPECT_TRUE(WaitForLabels({"holiday.jpg", "taken.jpg"}, 4000));
+    EXPECT_TRUE(WaitForLabels({"holiday.jpg", "taken.jpg"}));
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
@@ -751,13 +726,11 @@ TEST_F(FolderPaneGui, DraggingFilesOutEnablesFileDropsAroundTheDrag)
         dropped = files;
         callsAtDrop = fileDropCalls;
     }));
-    targetFrame->Show();
-    ASSERT_TRUE(RunEventLoopUntil([&] { return targetWindow->IsShownOnScreen(); }));
-    RunEventLoopFor(200);
+    ASSERT_TRUE(ShowAndWaitUntilPainted(targetWindow));
     SelectOnly({"a.png", "c.png"});
 
     TMySpacedSteps drag(DragSteps(IconCentre(Find("c.png")), targetWindow->ClientToScreen(wxPoint(100, 100)), wxMOUSE_BTN_LEFT), 60);
-    const bool finished = RunEventLoopUntil([&] { return drag.Done() && fileDropCalls.size() == 2; }, 10000);
+    const bool finished = RunEventLoopUntil([&] { return drag.Done() && fileDropCalls.size() == 2; }, 30000);
     EXPECT_TRUE(finished) << drag.Done() << " " << fileDropCalls.size();
 
     EXPECT_EQ(callsAtDrop, std::vector<bool>{true});
@@ -781,19 +754,17 @@ TEST_F(FolderPaneGui, ADraggedThumbnailBecomesAnElementOfTheConstruct)
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(image->GetCanvas(), 1, wxEXPAND);
     canvasFrame->SetSizer(sizer);
-    canvasFrame->Show();
     canvasFrame->Layout();
+    ASSERT_TRUE(ShowAndWaitUntilPainted(image->GetCanvas()));
     forwardFileDrop = [&](bool enable) { image->EnableFileDrop(enable); };
     pane->SetDirectory(dir.Path() + "/");
     ASSERT_TRUE(WaitForLabels({"a.png", "b.png"}));
-    ASSERT_TRUE(RunEventLoopUntil([&] { return image->GetCanvas()->IsShownOnScreen(); }));
-    RunEventLoopFor(200);
     SelectOnly({"b.png"});
 
     TMySpacedSteps drag(DragSteps(IconCentre(Find("b.png")), image->GetCanvas()->ClientToScreen(wxPoint(40, 40)),
                                   wxMOUSE_BTN_LEFT),
                         60);
-    EXPECT_TRUE(RunEventLoopUntil([&] { return drag.Done() && fileDropCalls.size() == 2; }, 10000));
+    EXPECT_TRUE(RunEventLoopUntil([&] { return drag.Done() && fileDropCalls.size() == 2; }, 30000));
 
     EXPECT_FALSE(image->IsEmpty());
     EXPECT_EQ(image->FindElement({0, 0}).GetPath(), dir.File("b.png"));
@@ -814,36 +785,45 @@ protected:
         auto* sizer = new wxBoxSizer(wxHORIZONTAL);
         sizer->Add(target->GetWindow(), 1, wxEXPAND);
         targetFrame->SetSizer(sizer);
-        targetFrame->Show();
         targetFrame->Layout();
+        ASSERT_TRUE(ShowAndWaitUntilPainted(target->GetList()));
         WritePicture(dir.File("a.png"), 8, 8, red);
         pane->SetDirectory(dir.Path() + "/");
         target->SetDirectory(other.Path() + "/");
         ASSERT_TRUE(WaitForLabels({"a.png"}));
-        RunEventLoopFor(200);
         SelectOnly({"a.png"});
     }
 
     void TearDown() override
     {
         target.reset();
-        targetFrame->Destroy();
+        DestroyAndWaitUntilGone(targetFrame);
         FolderPaneGui::TearDown();
     }
 
-    // Drags a.png with the right button and answers the menu with `keys`.
+    // Drags a.png with the right button and answers the menu with `keys`
+    // once it has opened; returns when the menu has closed.
     void RightDragAnswering(const std::vector<int>& keys)
     {
+        bool menuOpen = false;
+        int menusClosed = 0;
+        targetFrame->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+            menuOpen = true;
+            event.Skip();
+        });
+        targetFrame->Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& event) {
+            ++menusClosed;
+            event.Skip();
+        });
         auto steps = DragSteps(IconCentre(Find("a.png")),
                                target->GetList()->ClientToScreen(wxPoint(200, 200)), wxMOUSE_BTN_RIGHT);
         auto simulator = std::make_shared<wxUIActionSimulator>();
-        steps.push_back([] {});
-        steps.push_back([] {});
+        steps.push_back(TMySpacedSteps::Until([&] { return menuOpen; }));
         for (int key : keys)
             steps.push_back([=] { simulator->Char(key); });
         TMySpacedSteps drag(steps, 80);
-        RunEventLoopUntil([&] { return drag.Done(); }, 15000);
-        RunEventLoopFor(300);
+        EXPECT_TRUE(RunEventLoopUntil([&] { return drag.Done() && menusClosed > 0; }, 30000))
+            << "menu opened: " << menuOpen << ", steps done: " << drag.Done();
     }
 
     TMyTempDir other;

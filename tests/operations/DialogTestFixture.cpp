@@ -40,15 +40,13 @@ void DialogTest::SetUp()
     }
     m_frame = new wxFrame(nullptr, wxID_ANY, "Main", MainRect.GetPosition(), MainRect.GetSize());
     wxTheApp->SetTopWindow(m_frame);
-    m_frame->Show();
-    Settle();
+    ASSERT_TRUE(ShowAndWaitUntilPainted(m_frame));
 }
 
 void DialogTest::TearDown()
 {
     wxTheApp->SetTopWindow(nullptr);
-    m_frame->Destroy();
-    Settle();
+    DestroyAndWaitUntilGone(m_frame);
     g_log_remove_handler("Gtk", g_gtkLogHandler);
     wxSetDefaultAssertHandler();
 }
@@ -103,5 +101,5 @@ TMyWindowPlacement PlacementAt(int left, int top, int width, int height)
 
 void Settle()
 {
-    RunEventLoopFor(100);
+    EXPECT_TRUE(SettleWindows()) << "a window was not painted";
 }

@@ -35,5 +35,6 @@ void WriteBinarySetting(const char* keyPath, const char* name, const std::vector
 // A placement record whose normal rectangle is (left, top, left + width, top + height).
 TMyWindowPlacement PlacementAt(int left, int top, int width, int height);
 
-// Lets pending GTK work (mapping, moves) reach the windows.
+// Returns once the X server has carried out the pending moves, sizes and
+// maps and every shown window has been laid out and painted afresh.
 void Settle();

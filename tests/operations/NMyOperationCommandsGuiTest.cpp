@@ -133,9 +133,8 @@ TEST_F(OperationCommandsTest, ControlWheelDuringAlignTrimMakesTheCopyAtTheNewSca
         EXPECT_EQ(frame, wxRect(50, 50, 100, 60));
         KeyDown(WXK_CONTROL);
         ASSERT_EQ(wxExecute("xdotool click 4", wxEXEC_SYNC | wxEXEC_NODISABLE), 0);
-        ASSERT_TRUE(RunEventLoopUntil([&] { return Pane().GetZoom() > 0.1; }, 3000));
+        ASSERT_TRUE(RunEventLoopUntil([&] { return Pane().GetZoom() > 0.1; }));
         KeyUp(WXK_CONTROL);
-        RunEventLoopFor(50);
         frame = ColourBounds(RenderLayers(), Frame, wxRect(Canvas()->GetVirtualSize()));
         EXPECT_EQ(frame, wxRect(50, 50, 150, 90)) << "at 15 %";
     });
@@ -235,7 +234,7 @@ TEST_F(OperationCommandsTest, DialogsAreCentredAtFirstUseAndRememberPositionAndC
         EXPECT_TRUE(SplitDialog().CheckBoxSplitVertical->IsChecked());
         EXPECT_TRUE(SplitDialog().CheckBoxSplitHorizontal->IsChecked());
         m_dialog->Move(moved);
-        RunEventLoopFor(100);
+        Settle();
         m_input.ClickOn(SplitDialog().CheckBoxHideSelectingFrame);
         EXPECT_EQ(Pane().FindDrawObj(KindShowSelects), nullptr) << "frames hidden at once";
         m_input.ClickOn(SplitDialog().CheckBoxSplitVertical);

@@ -34,12 +34,6 @@ wxRect ColourBounds(const wxImage& image, const wxColour& colour, const wxRect& 
 
 namespace {
 
-// Lets an input event travel through the X server to the window.
-void Deliver()
-{
-    RunEventLoopFor(40);
-}
-
 class TMyScriptTimer : public wxTimer {
 public:
     explicit TMyScriptTimer(std::function<void()> run) : m_run(std::move(run)) {}
@@ -66,55 +60,6 @@ private:
 };
 
 } // namespace
-
-void TMyRealInput::MoveTo(const wxPoint& screen)
-{
-    m_sim.MouseMove(screen);
-    Deliver();
-}
-
-void TMyRealInput::Press()
-{
-    m_sim.MouseDown();
-    Deliver();
-}
-
-void TMyRealInput::Release()
-{
-    m_sim.MouseUp();
-    Deliver();
-}
-
-void TMyRealInput::RightPress()
-{
-    m_sim.MouseDown(wxMOUSE_BTN_RIGHT);
-    Deliver();
-}
-
-void TMyRealInput::RightRelease()
-{
-    m_sim.MouseUp(wxMOUSE_BTN_RIGHT);
-    Deliver();
-}
-
-void TMyRealInput::Key(int keyCode, int modifiers)
-{
-    m_sim.Char(keyCode, modifiers);
-    Deliver();
-}
-
-void TMyRealInput::MoveInSteps(const wxPoint& from, const wxPoint& to, int steps)
-{
-    for (int i = 1; i <= steps; ++i)
-        MoveTo(from + wxPoint((to.x - from.x) * i / steps, (to.y - from.y) * i / steps));
-}
-
-void TMyRealInput::ClickOn(wxWindow* window)
-{
-    MoveTo(window->GetScreenRect().GetPosition() + window->GetSize() / 2);
-    Press();
-    Release();
-}
 
 bool RunScripted(const std::function<bool()>& run, wxDialog* const& dialog,
                  const std::function<void(int& closeId)>& script)

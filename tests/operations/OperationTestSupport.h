@@ -16,28 +16,10 @@
 #include "operations/DialogTestFixture.h"
 #include "pane/PaneTestSupport.h"
 #include "pane/TMyCanvasOperation.h"
+#include "support/TMyRealInput.h"
 #include "support/TestSupport.h"
 
 class wxDialog;
-
-// Real mouse and keyboard through the X server, each step given time to
-// arrive before the next.
-class TMyRealInput {
-public:
-    void MoveTo(const wxPoint& screen);
-    void Press();
-    void Release();
-    void RightPress();
-    void RightRelease();
-    void Key(int keyCode, int modifiers = 0);
-    // Moves from `from` to `to` in steps, each beyond the drag threshold of the last.
-    void MoveInSteps(const wxPoint& from, const wxPoint& to, int steps = 5);
-    // Presses and releases the left button at a window's centre.
-    void ClickOn(wxWindow* window);
-
-private:
-    wxUIActionSimulator m_sim;
-};
 
 // Calls `run` (a controller's Run) with `script` started from a timer inside
 // its private event loop. After the script, the button `closeId` names (OK or

@@ -17,6 +17,7 @@
 #include "pane/TMyDrawObjBase.h"
 #include "pane/TMyDropFile.h"
 #include "settings/TMyOptionStore.h"
+#include "support/TMySpacedSteps.h"
 
 wxString WritePicture(const TMyTempDir& dir, const wxString& name, const wxSize& size, const wxColour& colour)
 {
@@ -62,12 +63,10 @@ void PaneGuiTest::SetUp()
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(Canvas(), 1, wxEXPAND);
     m_frame->SetSizer(sizer);
-    m_frame->Show();
-    ASSERT_TRUE(RunEventLoopUntil([this] { return Canvas()->IsShownOnScreen(); }));
-    RunEventLoopFor(150);
+    ASSERT_TRUE(ShowAndWaitUntilPainted(Canvas()));
     m_events.Watch(Canvas());
     Canvas()->SetFocus();
-    RunEventLoopFor(50);
+    ASSERT_TRUE(RunEventLoopUntil([this] { return wxWindow::FindFocus() == Canvas(); }));
 }
 
 void PaneGuiTest::TearDown()
@@ -76,11 +75,10 @@ void PaneGuiTest::TearDown()
     m_sim.MouseUp();
     m_sim.KeyUp(WXK_CONTROL);
     m_sim.KeyUp(WXK_ALT);
-    RunEventLoopFor(30);
+    SyncWithXServer();
     m_events.Watch(nullptr);
     m_pane.reset();
-    m_frame->Destroy();
-    RunEventLoopFor(50);
+    DestroyAndWaitUntilGone(m_frame);
     ReleaseOptionStore();
 }
 
@@ -149,21 +147,19 @@ private:
 
 }  // namespace
 
-// Each input step comes from its own one-shot timer, because the drag runs
-// its own event loop and a burst of steps never starts a drag.
+// The steps are spaced in time (each from its own one-shot timer), because the
+// drag runs its own event loop and a burst of steps never starts a drag.
 TMyFileDrag PaneGuiTest::DragFileFromAnotherWindow(const wxString& file, const wxPoint& display)
 {
     TMyFileDrag drag;
     auto* sourceFrame = new wxFrame(nullptr, wxID_ANY, "source", wxPoint(950, 100), wxSize(200, 200));
     auto* source = new TMyFileDragSource(sourceFrame, file, drag);
-    sourceFrame->Show();
-    EXPECT_TRUE(RunEventLoopUntil([&] { return source->IsShownOnScreen(); }));
-    RunEventLoopFor(200);
+    EXPECT_TRUE(ShowAndWaitUntilPainted(source));
     Pane().EnableFileDrop(true);
 
     const wxPoint start = source->ClientToScreen(wxPoint(50, 50));
     const wxPoint target = Canvas()->ClientToScreen(Canvas()->CalcScrolledPosition(display));
-    std::vector<std::function<void()>> steps;
+    std::vector<TMySpacedSteps::Step> steps;
     steps.push_back([&] { m_sim.MouseMove(start); });
     steps.push_back([&] { m_sim.MouseDown(); });
     for (int i = 1; i <= 12; ++i)
@@ -171,16 +167,10 @@ TMyFileDrag PaneGuiTest::DragFileFromAnotherWindow(const wxString& file, const w
     steps.push_back([&] { m_sim.MouseMove(target + wxPoint(2, 1)); });
     steps.push_back([&] { m_sim.MouseMove(target); });
     steps.push_back([&] { m_sim.MouseUp(); });
-    std::vector<std::unique_ptr<wxTimer>> timers;
-    for (size_t i = 0; i < steps.size(); ++i) {
-        timers.push_back(std::make_unique<wxTimer>());
-        timers.back()->Bind(wxEVT_TIMER, [&steps, i](wxTimerEvent&) { steps[i](); });
-        timers.back()->StartOnce(200 + 60 * int(i));
-    }
-    EXPECT_TRUE(RunEventLoopUntil([&] { return drag.finished; }, 10000)) << "the drag never ended";
-    RunEventLoopFor(200);
-    sourceFrame->Destroy();
-    RunEventLoopFor(50);
+    const TMySpacedSteps input(std::move(steps), 60);
+    // The drag's own loop has ended once the last step has returned.
+    EXPECT_TRUE(RunEventLoopUntil([&] { return input.Done() && drag.finished; }, 30000)) << "the drag never ended";
+    EXPECT_TRUE(DestroyAndWaitUntilGone(sourceFrame));
     return drag;
 }
 
@@ -213,21 +203,24 @@ std::set<TMyElementKey> PaneGuiTest::ElementKeys() const
     return keys;
 }
 
-void PaneGuiTest::AwaitEvent(wxEventType type, const std::function<void()>& action)
+// The counter sees the event before the canvas's handlers, which run in the
+// same dispatch: once it is counted and the loop polls, they have run.
+void PaneGuiTest::AwaitEvent(wxEventType type, const std::function<void()>& action,
+                             const std::function<bool()>& arrived)
 {
     const int before = m_events.Count(type);
     action();
-    ASSERT_TRUE(RunEventLoopUntil([&] { return m_events.Count(type) > before; }, 3000))
+    ASSERT_TRUE(RunEventLoopUntil([&] { return m_events.Count(type) > before && arrived(); }))
         << "the canvas never received event " << type;
-    RunEventLoopFor(20);
 }
 
 void PaneGuiTest::MoveTo(const wxPoint& display)
 {
-    const wxPoint screen = Canvas()->ClientToScreen(Canvas()->CalcScrolledPosition(display));
+    const wxPoint client = Canvas()->CalcScrolledPosition(display);
+    const wxPoint screen = Canvas()->ClientToScreen(client);
     if (wxGetMousePosition() == screen)
         return;
-    AwaitEvent(wxEVT_MOTION, [&] { m_sim.MouseMove(screen); });
+    AwaitEvent(wxEVT_MOTION, [&] { m_sim.MouseMove(screen); }, [&] { return m_events.LastMotion() == client; });
 }
 
 // A second press within the double-click time would reach the canvas as a
@@ -267,20 +260,18 @@ void PaneGuiTest::RightRelease()
     AwaitEvent(wxEVT_RIGHT_UP, [&] { m_sim.MouseUp(wxMOUSE_BTN_RIGHT); });
 }
 
-// Modifier state is read from the X server, which has it as soon as the
-// simulator returns.
+// The pane reads modifiers from the X server's key state: the step is done
+// once the server shows it.
 void PaneGuiTest::KeyDown(int key)
 {
     m_sim.KeyDown(key);
-    RunEventLoopFor(50);
-    ASSERT_TRUE(wxGetKeyState(wxKeyCode(key)));
+    ASSERT_TRUE(RunEventLoopUntil([key] { return wxGetKeyState(wxKeyCode(key)); }));
 }
 
 void PaneGuiTest::KeyUp(int key)
 {
     m_sim.KeyUp(key);
-    RunEventLoopFor(50);
-    ASSERT_FALSE(wxGetKeyState(wxKeyCode(key)));
+    ASSERT_TRUE(RunEventLoopUntil([key] { return !wxGetKeyState(wxKeyCode(key)); }));
 }
 
 void PaneGuiTest::Escape()
@@ -319,9 +310,10 @@ wxImage PaneGuiTest::RenderLayers()
 
 wxImage PaneGuiTest::CaptureCanvas()
 {
-    Canvas()->Refresh();
-    Canvas()->Update();
-    RunEventLoopFor(100);
+    // Painted afresh, and the server has what the paint drew before the
+    // screenshot is taken.
+    EXPECT_TRUE(ShowAndWaitUntilPainted(Canvas()));
+    SyncWithXServer();
     return CaptureClientArea(Canvas(), m_files.File("screen.png"));
 }
 

@@ -31,17 +31,23 @@ public:
 
     void Watch(wxWindow* window) { m_window = window; }
     int Count(wxEventType type) { return m_counts[type]; }
+    // Client position of the last motion event.
+    wxPoint LastMotion() const { return m_lastMotion; }
 
     int FilterEvent(wxEvent& event) override
     {
-        if (m_window && event.GetEventObject() == m_window)
-            ++m_counts[event.GetEventType()];
+        if (!m_window || event.GetEventObject() != m_window)
+            return Event_Skip;
+        ++m_counts[event.GetEventType()];
+        if (event.GetEventType() == wxEVT_MOTION)
+            m_lastMotion = static_cast<wxMouseEvent&>(event).GetPosition();
         return Event_Skip;
     }
 
 private:
     wxWindow* m_window = nullptr;
     std::map<wxEventType, int> m_counts;
+    wxPoint m_lastMotion;
 };
 
 // What a file drag from another window ended with.
@@ -136,7 +142,10 @@ protected:
     TMyMessageCatcher m_messages;
 
 private:
-    void AwaitEvent(wxEventType type, const std::function<void()>& action);
+    // Runs `action` and then the event loop until the canvas has received an
+    // event of `type` for which `arrived` holds.
+    void AwaitEvent(wxEventType type, const std::function<void()>& action,
+                    const std::function<bool()>& arrived = [] { return true; });
     wxStopWatch m_sincePress;
 };
 

@@ -561,8 +561,7 @@ TEST_F(ImagePaneGui, ControlWheelZoomsAndThePlainWheelScrolls)
         const int before = m_events.Count(wxEVT_MOUSEWHEEL);
         // Windows must stay enabled while xdotool runs, or they get no input.
         ASSERT_EQ(wxExecute(up ? "xdotool click 4" : "xdotool click 5", wxEXEC_SYNC | wxEXEC_NODISABLE), 0);
-        ASSERT_TRUE(RunEventLoopUntil([&] { return m_events.Count(wxEVT_MOUSEWHEEL) > before; }, 3000));
-        RunEventLoopFor(50);
+        ASSERT_TRUE(RunEventLoopUntil([&] { return m_events.Count(wxEVT_MOUSEWHEEL) > before; }));
     };
     MoveTo(wxPoint(60, 60));
     KeyDown(WXK_CONTROL);

@@ -57,7 +57,12 @@ public:
     {
         for (const wxEventTypeTag<wxMouseEvent>& type :
              {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_MOTION})
-            Bind(type, [this](wxMouseEvent& e) { ++seen[e.GetEventType()]; e.Skip(); });
+            Bind(type, [this](wxMouseEvent& e) {
+                ++seen[e.GetEventType()];
+                if (e.GetEventType() == wxEVT_MOTION)
+                    lastMotion = e.GetPosition();
+                e.Skip();
+            });
         Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) { ++seen[wxEVT_KEY_UP]; e.Skip(); });
         Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent& e) { ++seen[wxEVT_MOUSE_CAPTURE_LOST]; e.Skip(); });
         m_window->PushEventHandler(this);
@@ -65,6 +70,7 @@ public:
     ~TMyEventSpy() override { m_window->RemoveEventHandler(this); }
 
     std::map<wxEventType, int> seen;
+    wxPoint lastMotion;
 
 private:
     wxWindow* m_window;
@@ -86,21 +92,18 @@ protected:
         m_canvas->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { ++m_canvasSeen[wxEVT_LEFT_DOWN]; });
         m_canvas->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { ++m_canvasSeen[wxEVT_LEFT_UP]; });
         m_canvas->Bind(wxEVT_MOTION, [this](wxMouseEvent&) { ++m_canvasSeen[wxEVT_MOTION]; });
-        m_frame->Show();
-        ASSERT_TRUE(RunEventLoopUntil([this] { return m_canvas->IsShownOnScreen(); }));
-        RunEventLoopFor(100);
+        ASSERT_TRUE(ShowAndWaitUntilPainted(m_canvas));
         m_manager = std::make_unique<TMyRecordingManager>(m_canvas);
         m_spy = std::make_unique<TMyEventSpy>(m_canvas);
         m_canvas->SetFocus();
-        RunEventLoopFor(50);
+        ASSERT_TRUE(RunEventLoopUntil([this] { return wxWindow::FindFocus() == m_canvas; }));
     }
 
     void TearDown() override
     {
         m_spy.reset();
         m_manager.reset();
-        m_frame->Destroy();
-        RunEventLoopFor(50);
+        DestroyAndWaitUntilGone(m_frame);
     }
 
     // One simulated input step, then the event loop until the canvas's handler
@@ -119,11 +122,13 @@ protected:
         case TMyOp::Escape: m_sim.Char(WXK_ESCAPE); break;
         case TMyOp::LoseCapture: LoseCapture(); break;
         }
-        ASSERT_TRUE(RunEventLoopUntil([&] { return m_spy->seen[awaited] > before; }, 3000))
-            << "event of step " << int(step.op) << " never arrived";
+        // A move is done once its motion arrived where it went, not an earlier one.
+        const auto arrived = [&] {
+            return m_spy->seen[awaited] > before && (step.op != TMyOp::Move || m_spy->lastMotion == step.pos);
+        };
+        ASSERT_TRUE(RunEventLoopUntil(arrived)) << "event of step " << int(step.op) << " never arrived";
         if (step.op == TMyOp::LoseCapture)
             ShowAgain();
-        RunEventLoopFor(20);
         // The capture is held exactly while a press is open.
         if (m_managerAlone) {
             EXPECT_EQ(m_canvas->HasCapture(), m_manager->GetState() != TMyIntManager::Idle);
@@ -158,12 +163,7 @@ protected:
     // Hiding the window breaks its pointer grab: a real capture loss.
     void LoseCapture() { m_frame->Hide(); }
 
-    void ShowAgain()
-    {
-        m_frame->Show();
-        ASSERT_TRUE(RunEventLoopUntil([this] { return m_canvas->IsShownOnScreen(); }));
-        RunEventLoopFor(100);
-    }
+    void ShowAgain() { ASSERT_TRUE(ShowAndWaitUntilPainted(m_canvas)); }
 
     void RunAll(const std::vector<TMyStep>& steps)
     {
@@ -388,7 +388,7 @@ TEST_F(MouseEventsManagerGui, DestroyedWhilePressedGivesTheCaptureBack)
     EXPECT_EQ(wxWindow::GetCapture(), nullptr);
     EXPECT_EQ(m_canvas->GetEventHandler(), m_canvas);
     m_sim.MouseUp();
-    RunEventLoopUntil([this] { return m_canvasSeen[wxEVT_LEFT_UP] == 1; }, 2000);
+    RunEventLoopUntil([this] { return m_canvasSeen[wxEVT_LEFT_UP] == 1; });
     EXPECT_EQ(m_canvasSeen[wxEVT_LEFT_UP], 1);
 }
 

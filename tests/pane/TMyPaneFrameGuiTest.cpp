@@ -2,13 +2,13 @@
 #include <wx/dnd.h>
 #include <wx/listctrl.h>
 #include <wx/statusbr.h>
-#include <wx/uiaction.h>
 
 #include "app/FrameTestSupport.h"
 #include "folder/TMyFolderPane.h"
 #include "pane/TMyDrawObjBase.h"
 #include "pane/TMyDropFile.h"
 #include "pane/TMyImagePane.h"
+#include "support/TMyRealInput.h"
 
 namespace {
 
@@ -80,11 +80,9 @@ TEST_F(PaneInFrameGui, APressOnTheCanvasTakesTheKeyboardFocus)
     wxWindow* canvas = frame.GetImagePane().GetCanvas();
     frame.GetFolderPane().GetList()->SetFocus();
     ASSERT_TRUE(RunEventLoopUntil([&] { return wxWindow::FindFocus() != canvas; }));
-    wxUIActionSimulator sim;
-    sim.MouseMove(canvas->ClientToScreen(wxPoint(20, 20)));
-    RunEventLoopFor(100);
-    sim.MouseClick();
-    EXPECT_TRUE(RunEventLoopUntil([&] { return wxWindow::FindFocus() == canvas; }, 2000));
+    TMyRealInput input;
+    input.Click(canvas->ClientToScreen(wxPoint(20, 20)));
+    EXPECT_TRUE(RunEventLoopUntil([&] { return wxWindow::FindFocus() == canvas; }));
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "pane/TMyShowTooltipDrawObj.h"
 #include "platform/TMyTooltipPopup.h"
 #include "settings/TMyOptionStore.h"
+#include "support/TMySpacedSteps.h"
 
 namespace {
 
@@ -437,13 +438,18 @@ TEST_F(PaneInteractionGui, TooltipGivesTheElementPath)
         return text;
     };
 
+    // Bounds for a busy machine; a watch started before the move never
+    // measures less than the tip waited.
+    const int stepTimeoutMs = 10000;
+    wxStopWatch sinceMove;
     MoveTo(At(0, 0));
-    RunEventLoopFor(strings.TooltipInitialDelay / 2);
-    EXPECT_FALSE(tip.GetPopup().IsShown()) << "not before the initial delay";
-    ASSERT_TRUE(RunEventLoopUntil([&] { return tip.GetPopup().IsShown(); }, strings.TooltipInitialDelay * 2));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return tip.GetPopup().IsShown(); },
+                                  strings.TooltipInitialDelay + stepTimeoutMs));
+    EXPECT_GE(sinceMove.Time(), strings.TooltipInitialDelay - 10) << "not before the initial delay";
     EXPECT_EQ(shownText(), m_red);
     // It goes after the auto-pop delay and stays away while the pointer stays.
-    ASSERT_TRUE(RunEventLoopUntil([&] { return !tip.GetPopup().IsShown(); }, strings.TooltipAutoPopDelay + 1000));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !tip.GetPopup().IsShown(); },
+                                  strings.TooltipAutoPopDelay + stepTimeoutMs));
     EXPECT_EQ(tip.GetState(), TMyShowToolTip::Expired);
     MoveTo(At(0, 0) + wxPoint(10, 5));
     RunEventLoopFor(strings.TooltipInitialDelay + 200);
@@ -460,7 +466,8 @@ TEST_F(PaneInteractionGui, TooltipGivesTheElementPath)
     // The small picture's own area does have a tip.
     MoveTo(At(2, 1));
     MoveTo(At(2, 1) + wxPoint(1, 1));
-    ASSERT_TRUE(RunEventLoopUntil([&] { return tip.GetPopup().IsShown(); }, strings.TooltipInitialDelay * 2));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return tip.GetPopup().IsShown(); },
+                                  strings.TooltipInitialDelay + stepTimeoutMs));
     EXPECT_EQ(shownText(), small);
 
     // A click hides it until the pointer has left the element.
@@ -473,7 +480,8 @@ TEST_F(PaneInteractionGui, TooltipGivesTheElementPath)
     MoveTo(At(1, 1));
     EXPECT_EQ(tip.GetState(), TMyShowToolTip::Idle);
     MoveTo(At(1, 1) + wxPoint(3, 2));
-    ASSERT_TRUE(RunEventLoopUntil([&] { return tip.GetPopup().IsShown(); }, strings.TooltipInitialDelay * 2));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return tip.GetPopup().IsShown(); },
+                                  strings.TooltipInitialDelay + stepTimeoutMs));
     EXPECT_EQ(shownText(), m_green);
     MoveTo(wxPoint(20, 20));
     EXPECT_FALSE(tip.GetPopup().IsShown());

@@ -85,8 +85,7 @@ protected:
     void TearDown() override
     {
         m_tip.reset();
-        m_frame->Destroy();
-        RunEventLoopFor(50);
+        DestroyAndWaitUntilGone(m_frame);
     }
 
     // Moves the pointer to a client point of the canvas and waits until the

@@ -15,15 +15,10 @@ protected:
     void SetUp() override
     {
         m_frame = new wxFrame(nullptr, wxID_ANY, "tip", wxPoint(0, 0), wxSize(300, 200));
-        m_frame->Show();
-        ASSERT_TRUE(RunEventLoopUntil([this] { return m_frame->IsShownOnScreen(); }));
+        ASSERT_TRUE(ShowAndWaitUntilPainted(m_frame));
     }
 
-    void TearDown() override
-    {
-        m_frame->Destroy();
-        RunEventLoopFor(50);
-    }
+    void TearDown() override { DestroyAndWaitUntilGone(m_frame); }
 
     wxString Joined(const TMyTooltipPopup& popup) const
     {
@@ -50,7 +45,7 @@ TEST_F(TooltipPopupGui, ShortTextIsOneLineBelowThePointer)
     TMyTooltipPopup popup(m_frame, MaxWidth);
     const wxPoint pointer(400, 300);
     popup.ShowAt(pointer, "alpha.jpg");
-    RunEventLoopFor(50);
+    SyncWithXServer();
 
     ASSERT_TRUE(popup.IsShown());
     EXPECT_EQ(popup.GetLines(), std::vector<wxString>{"alpha.jpg"});
@@ -81,7 +76,7 @@ TEST_F(TooltipPopupGui, LongTextWrapsWithinTheMaximumWidth)
     for (const TMyWrapCase& c : cases) {
         SCOPED_TRACE(c.name);
         popup.ShowAt({100, 100}, c.text);
-        RunEventLoopFor(20);
+        SyncWithXServer();
         const std::vector<wxString> lines = popup.GetLines();
         ASSERT_GE(lines.size(), 3u);
         EXPECT_EQ(Joined(popup), c.text);
@@ -112,7 +107,7 @@ TEST_F(TooltipPopupGui, StaysOnTheDisplayAtItsCorner)
     const wxPoint pointer(display.GetRight() - 5, display.GetBottom() - 5);
     TMyTooltipPopup popup(m_frame, MaxWidth);
     popup.ShowAt(pointer, "/a/rather/long/path/to/some/picture/IMG_0001.jpg");
-    RunEventLoopFor(50);
+    SyncWithXServer();
 
     const wxRect rect = popup.GetScreenRect();
     EXPECT_TRUE(display.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
@@ -143,7 +138,7 @@ TEST_F(TooltipPopupGui, OutlivingItsFrameIsHarmless)
     TMyTooltipPopup popup(frame, MaxWidth);
     popup.ShowAt({100, 100}, "alpha");
     delete frame;
-    RunEventLoopFor(20);
+    SyncWithXServer();
     EXPECT_FALSE(popup.IsShown());
     popup.ShowAt({100, 100}, "beta");
     EXPECT_FALSE(popup.IsShown());

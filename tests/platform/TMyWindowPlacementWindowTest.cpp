@@ -29,15 +29,13 @@ protected:
     void TearDown() override
     {
         placement.reset();
-        frame->Destroy();
-        RunEventLoopFor(50);
+        DestroyAndWaitUntilGone(frame);
     }
 
     void ShowFrame()
     {
-        frame->Show();
-        RunEventLoopUntil([this] { return frame->IsShownOnScreen(); });
-        RunEventLoopFor(100);
+        ASSERT_TRUE(ShowAndWaitUntilPainted(frame));
+        SyncWithXServer();
     }
 
     wxFrame* frame = nullptr;

@@ -96,7 +96,7 @@ protected:
             std::move(steps));
         m_user.Reset();
         m_modal.Register();
-        RunEventLoopFor(150);
+        SyncWithXServer();
     }
 
     // Opens the options dialog, lets `change` set its controls and presses OK.
@@ -114,7 +114,7 @@ protected:
         ASSERT_NE(target->OnDragOver(at.x, at.y, wxDragCopy), wxDragNone);
         ASSERT_TRUE(target->OnDropFiles(at.x, at.y, wxArrayString(1, &path)));
         Pane().EnableFileDrop(false);
-        RunEventLoopFor(50);
+        SyncWithXServer();
     }
 
     // A picture of one colour in the pictures directory.
@@ -138,14 +138,14 @@ protected:
         return wxImage(file, wxBITMAP_TYPE_PNG);
     }
 
-    // The canvas on screen once `done` holds for it, or after two seconds.
+    // The canvas on screen once `done` holds for it, or after the wait's bound.
     wxImage WaitForScreen(const std::function<bool(const wxImage&)>& done)
     {
         wxImage shown;
         RunEventLoopUntil([&] {
             shown = ScreenOfCanvas();
             return done(shown);
-        }, 2000);
+        });
         return shown;
     }
 
@@ -231,8 +231,7 @@ TEST_F(OptionCommandTest, FolderPaneLocationMovesThePaneAndKeepsTheImagePaneSize
         EXPECT_EQ(along(Canvas()->GetSize()), along(kept));
         const int folderExtent = along(FolderWindow()->GetSize());
         frame.SetSize(frame.GetSize() + wxSize(40, 40));
-        RunEventLoopFor(150);
-        EXPECT_EQ(along(Canvas()->GetSize()), along(kept) + 40);
+        EXPECT_TRUE(BecomesEqual([&] { return along(Canvas()->GetSize()); }, along(kept) + 40));
         EXPECT_EQ(along(FolderWindow()->GetSize()), folderExtent);
         (vertical ? kept.x : kept.y) += 40;
     }
@@ -310,7 +309,7 @@ TEST_F(OptionCommandTest, NewFillColoursRepaintTheCanvas)
     ASSERT_TRUE(static_cast<bool>(Pane().FindElement({1, 0})));
     ASSERT_TRUE(wxRemoveFile(lost));
     Pane().RefreshView();
-    RunEventLoopFor(150);
+    SyncWithXServer();
 
     const wxColour background(20, 120, 220), invalid(200, 30, 160);
     const wxImage shownBefore = WaitForScreen([&](const wxImage& shown) {
@@ -381,12 +380,13 @@ TEST_F(OptionCommandTest, ChangedExifSettingRemakesTheThumbnails)
 }
 
 // A new watch cycle and thumbnail budget apply to the running watch: with
-// one thumbnail per second the list would need seconds; after the change
-// the rest arrive at once.
+// one thumbnail per cycle the list would grow by one every three seconds;
+// after the change the rest arrive in one batch (after at most one more of
+// the old cycle, which may have begun before the change).
 TEST_F(OptionCommandTest, NewWatchCycleAndBudgetApplyToTheRunningWatch)
 {
     const TMyAppStrings& s = GetAppStrings();
-    Store(s.RegKeyOption, s.ValThreadInterval, 1000L);
+    Store(s.RegKeyOption, s.ValThreadInterval, 3000L);
     Store(s.RegKeyOption, s.ValGotImageCountMax, 1L);
     const wxString directory = m_pictures.File("many");
     ASSERT_TRUE(wxFileName::Mkdir(directory));
@@ -406,16 +406,24 @@ TEST_F(OptionCommandTest, NewWatchCycleAndBudgetApplyToTheRunningWatch)
                                wxColour(20, 200, 20), 8).count > 0;
         return made;
     };
-    ASSERT_TRUE(RunEventLoopUntil([&] { return thumbnails() >= 1; }, 5000));
-    ASSERT_LT(thumbnails(), 8);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return thumbnails() >= 1; }));
 
     ChangeOptions([](TMyDialogOption& dialog) {
         dialog.SpinCtrlThreadInterval->SetValue(20);
         dialog.SpinCtrlGotImageCountMax->SetValue(10);
     });
-    wxStopWatch watch;
-    EXPECT_TRUE(RunEventLoopUntil([&] { return thumbnails() == 8; }, 5000));
-    EXPECT_LT(watch.Time(), 3000) << "the rest came with the new cycle and budget";
+    // Three batches or more still to come one by one without the change;
+    // they come seconds apart, so polling the list sees every one of them.
+    int seen = thumbnails();
+    ASSERT_LE(seen, 5);
+    int batches = 0;
+    EXPECT_TRUE(RunEventLoopUntil([&] {
+        const int now = thumbnails();
+        batches += now != seen;
+        seen = now;
+        return now == 8;
+    }, 30000));
+    EXPECT_LE(batches, 2) << "the rest came with the new cycle and budget";
 }
 
 // The setting can change only while the construct is empty, but the

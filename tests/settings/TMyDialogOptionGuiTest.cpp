@@ -26,6 +26,7 @@
 #include "settings/TMyDialogOption.h"
 #include "settings/TMyOptionStore.h"
 #include "support/GuiTestSupport.h"
+#include "support/TMyRealInput.h"
 
 namespace {
 
@@ -198,14 +199,10 @@ wxPoint Centre(wxWindow* window)
     return {r.x + r.width / 2, r.y + r.height / 2};
 }
 
-// Clicks a window for real and waits for the toolkit to deliver the click.
+// Clicks a window for real; returns once the program has handled the click.
 void Click(wxWindow* window)
 {
-    wxUIActionSimulator sim;
-    sim.MouseMove(Centre(window));
-    RunEventLoopFor(50);
-    sim.MouseClick();
-    RunEventLoopFor(100);
+    TMyRealInput().Click(Centre(window));
 }
 
 // Clicks a window whose click runs a modal dialog: the click is only queued
@@ -524,8 +521,7 @@ TEST_F(DialogOptionTest, ConfirmedColourBecomesTheSwatchColour)
     ColourDialogAnswer answer(wxID_OK, chosen);
     ClickOpeningModal(dialog.PanelInvalidImageColor);
     ASSERT_TRUE(RunEventLoopAcrossModal([&] { return answer.Answered(); }));
-    Settle();
+    EXPECT_TRUE(BecomesEqual([&] { return dialog.PanelInvalidImageColor->GetBackgroundColour(); }, chosen));
     EXPECT_EQ(answer.OpenedWith(), wxColour(255, 175, 175));
-    EXPECT_EQ(dialog.PanelInvalidImageColor->GetBackgroundColour(), chosen);
     EXPECT_EQ(dialog.PanelBackgroundColor->GetBackgroundColour(), backgroundBefore);
 }

@@ -1,7 +1,13 @@
 #include "support/GuiTestSupport.h"
 
+#include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/timer.h>
+#include <wx/utils.h>
+#include <wx/weakref.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -64,6 +70,50 @@ bool ShowAndWaitUntilPainted(wxWindow* window, int timeoutMs)
         top->Show();
     const bool done = RunEventLoopUntil([&painted] { return painted; }, timeoutMs);
     window->Unbind(wxEVT_PAINT, onPaint);
+    return done;
+}
+
+bool DestroyAndWaitUntilGone(wxWindow* window, int timeoutMs)
+{
+    const wxWeakRef<wxWindow> alive(window);
+    window->Destroy();
+    return RunEventLoopUntil([&alive] { return !alive; }, timeoutMs);
+}
+
+// Reading the pointer is a round trip on the toolkit's connection: the
+// server answers only after the requests sent before, and its events come
+// ahead of the answer.
+void SyncWithXServer()
+{
+    wxGetMousePosition();
+    wxTheApp->Yield(true);
+}
+
+// The toolkit paints in the same frame after laying out, so a paint asked
+// for now comes after every pending layout.
+bool SettleWindows(int timeoutMs)
+{
+    SyncWithXServer();
+    std::vector<wxWeakRef<wxWindow>> unpainted;
+    const auto onPaint = [&unpainted](wxPaintEvent& event) {
+        event.Skip();
+        for (wxWeakRef<wxWindow>& window : unpainted)
+            if (window == event.GetEventObject())
+                window = nullptr;
+    };
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (!window->IsShown())
+            continue;
+        unpainted.emplace_back(window);
+        window->Bind(wxEVT_PAINT, onPaint);
+        window->Refresh();
+    }
+    const bool done = RunEventLoopUntil([&unpainted] {
+        return std::all_of(unpainted.begin(), unpainted.end(), [](const wxWeakRef<wxWindow>& w) { return !w; });
+    }, timeoutMs);
+    for (wxWindow* window : wxTopLevelWindows)
+        window->Unbind(wxEVT_PAINT, onPaint);
+    SyncWithXServer();
     return done;
 }
 
