@@ -380,17 +380,18 @@ TEST_F(OptionCommandTest, ChangedExifSettingRemakesTheThumbnails)
 }
 
 // A new watch cycle and thumbnail budget apply to the running watch: with
-// one thumbnail per cycle the list would grow by one every three seconds;
-// after the change the rest arrive in one batch (after at most one more of
-// the old cycle, which may have begun before the change).
+// one thumbnail per cycle the list would grow by one every second (the
+// longest cycle the options take); after the change the rest, at most the
+// new budget, arrive in one batch (after at most one more of the old cycle,
+// which may have begun before the change).
 TEST_F(OptionCommandTest, NewWatchCycleAndBudgetApplyToTheRunningWatch)
 {
     const TMyAppStrings& s = GetAppStrings();
-    Store(s.RegKeyOption, s.ValThreadInterval, 3000L);
+    Store(s.RegKeyOption, s.ValThreadInterval, 1000L);
     Store(s.RegKeyOption, s.ValGotImageCountMax, 1L);
     const wxString directory = m_pictures.File("many");
     ASSERT_TRUE(wxFileName::Mkdir(directory));
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 11; ++i) {
         wxImage image(40, 30);
         image.SetRGB(wxRect(0, 0, 40, 30), 20, 200, 20);
         ASSERT_TRUE(image.SaveFile(wxString::Format("%s/p%d.png", directory, i)));
@@ -409,19 +410,19 @@ TEST_F(OptionCommandTest, NewWatchCycleAndBudgetApplyToTheRunningWatch)
     ASSERT_TRUE(RunEventLoopUntil([&] { return thumbnails() >= 1; }));
 
     ChangeOptions([](TMyDialogOption& dialog) {
-        dialog.SpinCtrlThreadInterval->SetValue(20);
+        dialog.SpinCtrlThreadInterval->SetValue(200);
         dialog.SpinCtrlGotImageCountMax->SetValue(10);
     });
     // Three batches or more still to come one by one without the change;
-    // they come seconds apart, so polling the list sees every one of them.
+    // they come a second apart, so polling the list sees every one of them.
     int seen = thumbnails();
-    ASSERT_LE(seen, 5);
+    ASSERT_LE(seen, 8);
     int batches = 0;
     EXPECT_TRUE(RunEventLoopUntil([&] {
         const int now = thumbnails();
         batches += now != seen;
         seen = now;
-        return now == 8;
+        return now == 11;
     }, 30000));
     EXPECT_LE(batches, 2) << "the rest came with the new cycle and budget";
 }
