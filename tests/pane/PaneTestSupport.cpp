@@ -220,7 +220,15 @@ void PaneGuiTest::MoveTo(const wxPoint& display)
     const wxPoint screen = Canvas()->ClientToScreen(client);
     if (wxGetMousePosition() == screen)
         return;
-    AwaitEvent(wxEVT_MOTION, [&] { m_sim.MouseMove(screen); }, [&] { return m_events.LastMotion() == client; });
+    if (wxFindWindowAtPoint(screen) == Canvas()) {
+        AwaitEvent(wxEVT_MOTION, [&] { m_sim.MouseMove(screen); }, [&] { return m_events.LastMotion() == client; });
+        return;
+    }
+    // A tip shown there takes the motion (and goes, as the pointer is on it):
+    // the canvas sees the pointer leave instead.
+    m_sim.MouseMove(screen);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return wxGetMousePosition() == screen; }));
+    SyncWithXServer();
 }
 
 // A second press within the double-click time would reach the canvas as a

@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
@@ -16,6 +17,22 @@ namespace {
 // a due timer keeps the loop from its idle time, where the toolkit runs
 // queued calls (CallAfter) and deletes destroyed windows.
 const int PollMs = 10;
+
+// A window mapped under the resting pointer can miss the first motion that
+// follows (the toolkit's motion hints start out blocked then): windows are
+// shown with the pointer in the screen's far corner, where no test puts one.
+void ParkPointer()
+{
+    const wxSize screen = wxGetDisplaySize();
+    const wxPoint corner(screen.x - 1, screen.y - 1);
+    if (wxGetMousePosition() == corner)
+        return;
+    wxUIActionSimulator().MouseMove(corner);
+    wxStopWatch watch;
+    while (wxGetMousePosition() != corner && watch.Time() < 10000)
+        wxMilliSleep(1);
+    wxTheApp->Yield(true);
+}
 
 } // namespace
 
@@ -64,10 +81,12 @@ bool ShowAndWaitUntilPainted(wxWindow* window, int timeoutMs)
     };
     window->Bind(wxEVT_PAINT, onPaint);
     wxWindow* top = wxGetTopLevelParent(window);
-    if (top->IsShown())
+    if (top->IsShown()) {
         window->Refresh();
-    else
+    } else {
+        ParkPointer();
         top->Show();
+    }
     const bool done = RunEventLoopUntil([&painted] { return painted; }, timeoutMs);
     window->Unbind(wxEVT_PAINT, onPaint);
     return done;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/control.h>
+#include <wx/popupwin.h>
 #include <wx/settings.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
@@ -23,13 +24,14 @@ bool ButtonDown(wxMouseButton button)
 // Whether a move to `screen` reaches the program as a motion event: a window
 // holding the capture gets it wherever the pointer is; otherwise the client
 // area of a window of the program does, while the toolkit's own controls
-// and a frame's bars keep theirs.
+// and a frame's bars keep theirs, and a tip may go away as the pointer
+// comes onto it.
 bool GetsMotion(const wxPoint& screen)
 {
     if (wxWindow::GetCapture())
         return true;
-    const wxWindow* window = wxFindWindowAtPoint(screen);
-    if (!window || wxDynamicCast(window, wxControl))
+    wxWindow* window = wxFindWindowAtPoint(screen);
+    if (!window || wxDynamicCast(window, wxControl) || wxDynamicCast(wxGetTopLevelParent(window), wxPopupWindow))
         return false;
     return wxRect(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize()).Contains(screen);
 }
