@@ -3,7 +3,6 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/timer.h>
-#include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
@@ -27,7 +26,9 @@ void ParkPointer()
     const wxPoint corner(screen.x - 1, screen.y - 1);
     if (wxGetMousePosition() == corner)
         return;
-    wxUIActionSimulator().MouseMove(corner);
+    // Through xdotool (XTest) rather than the toolkit's simulator, which asks
+    // GTK about a top window that may not exist yet or be going away.
+    wxExecute(wxString::Format("xdotool mousemove %d %d", corner.x, corner.y), wxEXEC_SYNC | wxEXEC_NOEVENTS);
     wxStopWatch watch;
     while (wxGetMousePosition() != corner && watch.Time() < 10000)
         wxMilliSleep(1);
