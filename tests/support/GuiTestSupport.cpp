@@ -17,24 +17,6 @@ namespace {
 // queued calls (CallAfter) and deletes destroyed windows.
 const int PollMs = 10;
 
-// A window mapped under the resting pointer can miss the first motion that
-// follows (the toolkit's motion hints start out blocked then): windows are
-// shown with the pointer in the screen's far corner, where no test puts one.
-void ParkPointer()
-{
-    const wxSize screen = wxGetDisplaySize();
-    const wxPoint corner(screen.x - 1, screen.y - 1);
-    if (wxGetMousePosition() == corner)
-        return;
-    // Through xdotool (XTest) rather than the toolkit's simulator, which asks
-    // GTK about a top window that may not exist yet or be going away.
-    wxExecute(wxString::Format("xdotool mousemove %d %d", corner.x, corner.y), wxEXEC_SYNC | wxEXEC_NOEVENTS);
-    wxStopWatch watch;
-    while (wxGetMousePosition() != corner && watch.Time() < 10000)
-        wxMilliSleep(1);
-    wxTheApp->Yield(true);
-}
-
 } // namespace
 
 bool RunEventLoopUntil(const std::function<bool()>& done, int timeoutMs)
@@ -82,12 +64,10 @@ bool ShowAndWaitUntilPainted(wxWindow* window, int timeoutMs)
     };
     window->Bind(wxEVT_PAINT, onPaint);
     wxWindow* top = wxGetTopLevelParent(window);
-    if (top->IsShown()) {
+    if (top->IsShown())
         window->Refresh();
-    } else {
-        ParkPointer();
+    else
         top->Show();
-    }
     const bool done = RunEventLoopUntil([&painted] { return painted; }, timeoutMs);
     window->Unbind(wxEVT_PAINT, onPaint);
     return done;
