@@ -27,7 +27,8 @@ protected:
     {
         MosaicorFrame& frame = Start();
         frame.SetSize(1100, 500);
-        RunEventLoopFor(150);
+        SyncWithXServer();
+        EXPECT_TRUE(BecomesEqual([&] { return frame.GetToolBar()->GetSize().x; }, frame.GetClientSize().x));
         return frame;
     }
 
@@ -44,7 +45,7 @@ protected:
         ASSERT_TRUE(IsEnabled(command));
         wxToolBarToolBase* tool = Tool(command);
         tool->GetToolBar()->OnLeftClick(tool->GetId(), tool->IsToggled());
-        RunEventLoopFor(50);
+        SyncWithXServer();
     }
 
     // A layout of three pictures, one turned and trimmed, shown at 35 %,
