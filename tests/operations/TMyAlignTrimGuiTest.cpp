@@ -272,8 +272,9 @@ TEST_F(AlignTrimTest, SliderAttachesToTheFocusedSide)
     wxStaticText* label = m_dialog->StaticTextTrim;
 
     Run([&](int&) {
-        // The control focused when the dialog appeared has told its manager.
-        ASSERT_EQ(wxWindow::FindFocus(), m_dialog->CheckBoxAlignNorth);
+        // The control focused when the dialog appeared has told its manager
+        // (the focus arrives once the dialog is up).
+        ASSERT_TRUE(RunEventLoopUntil([&] { return wxWindow::FindFocus() == m_dialog->CheckBoxAlignNorth; }));
         EXPECT_EQ(label->GetLabel(), "Top");
         EXPECT_TRUE(slider->IsEnabled());
 

@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
@@ -16,6 +17,26 @@ namespace {
 // a due timer keeps the loop from its idle time, where the toolkit runs
 // queued calls (CallAfter) and deletes destroyed windows.
 const int PollMs = 10;
+
+// Waits until the X server has the pointer at `screen` and handles the
+// events the move produced.
+void AwaitPointerAt(const wxPoint& screen)
+{
+    wxStopWatch watch;
+    while (wxGetMousePosition() != screen && watch.Time() < 10000)
+        wxMilliSleep(1);
+    EXPECT_EQ(wxGetMousePosition(), screen) << "the pointer did not move";
+    wxTheApp->Yield(true);
+}
+
+// Moves the pointer with xdotool, which needs no window of this program
+// (the toolkit's simulator wants a shown one).
+void MovePointerAway(const wxPoint& screen)
+{
+    const wxString move = wxString::Format("xdotool mousemove %d %d", screen.x, screen.y);
+    EXPECT_EQ(wxExecute(move, wxEXEC_SYNC | wxEXEC_NODISABLE), 0) << move;
+    AwaitPointerAt(screen);
+}
 
 } // namespace
 
@@ -55,6 +76,11 @@ bool RunEventLoopAcrossModal(const std::function<bool()>& done, int timeoutMs)
     return done();
 }
 
+// A window mapped under the resting pointer can miss the next motion there
+// (seen under load: a move into it reached it only with the next press). So
+// the pointer waits in the screen's far corner, where no test puts a window,
+// while the window comes up, and comes back as a hand would: keyboard focus
+// follows the pointer when no window manager runs.
 bool ShowAndWaitUntilPainted(wxWindow* window, int timeoutMs)
 {
     bool painted = false;
@@ -64,12 +90,21 @@ bool ShowAndWaitUntilPainted(wxWindow* window, int timeoutMs)
     };
     window->Bind(wxEVT_PAINT, onPaint);
     wxWindow* top = wxGetTopLevelParent(window);
-    if (top->IsShown())
+    const bool wasShown = top->IsShown();
+    const wxPoint rest = wxGetMousePosition();
+    if (wasShown) {
         window->Refresh();
-    else
+    } else {
+        const wxSize screen = wxGetDisplaySize();
+        MovePointerAway(wxPoint(screen.x - 1, screen.y - 1));
         top->Show();
+    }
     const bool done = RunEventLoopUntil([&painted] { return painted; }, timeoutMs);
     window->Unbind(wxEVT_PAINT, onPaint);
+    if (!wasShown) {
+        wxUIActionSimulator().MouseMove(rest);
+        AwaitPointerAt(rest);
+    }
     return done;
 }
 
