@@ -1,0 +1,222 @@
+#include "image/TMyJpegDecoder.h"
+
+#include "platform/TMyRegularFile.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+namespace {
+
+constexpr std::size_t InputBufferSize = 64 * 1024;
+// Rows decoded between two looks at the stop flag.
+constexpr int RowsPerBand = 64;
+
+// libjpeg reports a fatal error by calling error_exit, which must not return;
+// it jumps back into the call that started the failing work. Warnings (a
+// file cut short, a corrupt stretch) are ignored, as the toolkit's handler
+// ignores them, so such files decode the same way.
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+void ErrorExit(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+}
+
+void IgnoreMessage(j_common_ptr) {}
+
+// Feeds libjpeg from the file's stream. The end of the stream becomes an EOI
+// marker, so a truncated file ends as it does in the toolkit's handler.
+struct StreamSource {
+    jpeg_source_mgr pub;
+    wxInputStream* stream;
+    JOCTET buffer[InputBufferSize];
+};
+
+void InitSource(j_decompress_ptr) {}
+
+boolean FillInputBuffer(j_decompress_ptr info)
+{
+    auto* source = reinterpret_cast<StreamSource*>(info->src);
+    source->pub.next_input_byte = source->buffer;
+    source->pub.bytes_in_buffer = source->stream->Read(source->buffer, InputBufferSize).LastRead();
+    if (source->pub.bytes_in_buffer == 0) {
+        source->buffer[0] = 0xFF;
+        source->buffer[1] = JPEG_EOI;
+        source->pub.bytes_in_buffer = 2;
+    }
+    return TRUE;
+}
+
+void SkipInputData(j_decompress_ptr info, long count)
+{
+    auto* source = reinterpret_cast<StreamSource*>(info->src);
+    while (count > static_cast<long>(source->pub.bytes_in_buffer)) {
+        count -= static_cast<long>(source->pub.bytes_in_buffer);
+        FillInputBuffer(info);
+    }
+    source->pub.next_input_byte += count;
+    source->pub.bytes_in_buffer -= static_cast<std::size_t>(count);
+}
+
+void TermSource(j_decompress_ptr) {}
+
+bool DecodesToRgb(J_COLOR_SPACE space)
+{
+    return space != JCS_CMYK && space != JCS_YCCK;
+}
+
+} // namespace
+
+struct TMyJpegDecoder::Impl {
+    explicit Impl(const wxString& path) : file(path) {}
+    ~Impl()
+    {
+        if (created)
+            jpeg_destroy_decompress(&info);
+    }
+
+    bool ReadHeader();
+    bool Start();
+    int ReadRows(unsigned char* rows, std::size_t stride, int count);
+
+    TMyRegularFile file;
+    ErrorManager error{};
+    StreamSource source{};
+    jpeg_decompress_struct info{};
+    bool created = false;
+    bool ok = false;
+    bool started = false;
+};
+
+// No object with a destructor may live in a frame that error_exit jumps
+// across, so the calls into libjpeg sit in these small functions.
+bool TMyJpegDecoder::Impl::ReadHeader()
+{
+    info.err = jpeg_std_error(&error.pub);
+    error.pub.error_exit = ErrorExit;
+    error.pub.output_message = IgnoreMessage;
+    if (setjmp(error.jump))
+        return false;
+    jpeg_create_decompress(&info);
+    created = true;
+    source.stream = &file.GetStream();
+    source.pub.init_source = InitSource;
+    source.pub.fill_input_buffer = FillInputBuffer;
+    source.pub.skip_input_data = SkipInputData;
+    source.pub.resync_to_restart = jpeg_resync_to_restart;
+    source.pub.term_source = TermSource;
+    info.src = &source.pub;
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || !DecodesToRgb(info.out_color_space))
+        return false;
+    info.out_color_space = JCS_RGB;
+    jpeg_calc_output_dimensions(&info);
+    return true;
+}
+
+bool TMyJpegDecoder::Impl::Start()
+{
+    if (setjmp(error.jump))
+        return false;
+    started = true;
+    return jpeg_start_decompress(&info) != FALSE;
+}
+
+int TMyJpegDecoder::Impl::ReadRows(unsigned char* rows, std::size_t stride, int count)
+{
+    // Read after a jump, so kept in memory rather than in a register.
+    volatile int done = 0;
+    if (setjmp(error.jump)) {
+        ok = false;
+        return done;
+    }
+    while (done < count && info.output_scanline < info.output_height) {
+        JSAMPROW row = rows + static_cast<std::size_t>(done) * stride;
+        done = done + static_cast<int>(jpeg_read_scanlines(&info, &row, 1));
+    }
+    return done;
+}
+
+TMyJpegDecoder::TMyJpegDecoder(const wxString& path) : m_impl(std::make_unique<Impl>(path))
+{
+    m_impl->ok = m_impl->file.IsOpened() && m_impl->ReadHeader();
+}
+
+TMyJpegDecoder::~TMyJpegDecoder() = default;
+
+bool TMyJpegDecoder::IsOk() const
+{
+    return m_impl->ok;
+}
+
+wxSize TMyJpegDecoder::GetSize() const
+{
+    return m_impl->ok ? wxSize(m_impl->info.image_width, m_impl->info.image_height) : wxSize();
+}
+
+int TMyJpegDecoder::GetDensityUnit() const
+{
+    return m_impl->ok ? m_impl->info.density_unit : 0;
+}
+
+wxSize TMyJpegDecoder::GetDensity() const
+{
+    return m_impl->ok ? wxSize(m_impl->info.X_density, m_impl->info.Y_density) : wxSize();
+}
+
+void TMyJpegDecoder::ScaleToAtLeast(const wxSize& target)
+{
+    if (!m_impl->ok || m_impl->started)
+        return;
+    jpeg_decompress_struct& info = m_impl->info;
+    // The reductions libjpeg-turbo has fast paths for, smallest first.
+    for (const unsigned denominator : {8u, 4u, 2u, 1u}) {
+        info.scale_num = 1;
+        info.scale_denom = denominator;
+        jpeg_calc_output_dimensions(&info);
+        if (static_cast<int>(info.output_width) >= target.x && static_cast<int>(info.output_height) >= target.y)
+            return;
+    }
+}
+
+wxSize TMyJpegDecoder::GetOutputSize() const
+{
+    return m_impl->ok ? wxSize(m_impl->info.output_width, m_impl->info.output_height) : wxSize();
+}
+
+int TMyJpegDecoder::ReadRows(unsigned char* rows, std::size_t stride, int count)
+{
+    if (!m_impl->ok || count <= 0)
+        return 0;
+    if (!m_impl->started && !m_impl->Start()) {
+        m_impl->ok = false;
+        return 0;
+    }
+    return m_impl->ReadRows(rows, stride, count);
+}
+
+wxImage TMyJpegDecoder::ReadImage(const std::atomic<bool>* stop)
+{
+    if (!m_impl->ok)
+        return wxImage();
+    const wxSize size = GetOutputSize();
+    const int first = m_impl->started ? static_cast<int>(m_impl->info.output_scanline) : 0;
+    // Every byte is written by the decoder: no clearing.
+    wxImage picture(size.x, size.y - first, false);
+    if (!picture.IsOk())
+        return wxImage();
+    const std::size_t stride = static_cast<std::size_t>(size.x) * 3;
+    for (int row = 0; row < picture.GetHeight(); row += RowsPerBand) {
+        if (stop && stop->load())
+            return wxImage();
+        const int count = std::min(RowsPerBand, picture.GetHeight() - row);
+        if (ReadRows(picture.GetData() + row * stride, stride, count) != count)
+            return wxImage();
+    }
+    return picture;
+}

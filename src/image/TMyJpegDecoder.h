@@ -1,0 +1,55 @@
+#pragma once
+
+#include <wx/gdicmn.h>
+#include <wx/image.h>
+#include <wx/string.h>
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+
+// A JPEG file decoded with libjpeg itself rather than through the toolkit's
+// handler, for three things the handler cannot do: decode at a reduced scale
+// (libjpeg's DCT scaling, far cheaper than a full decode and a box scale),
+// hand out rows one band at a time, and decode into a buffer it does not
+// clear first. At full scale the pixels equal the handler's: the same colour
+// conversion, upsampling and DCT method, and a file cut short ends in the
+// same grey rows.
+//
+// Only regular files are read (TMyRegularFile). CMYK and YCCK files, which
+// the handler converts itself, are not IsOk here; callers fall back to it.
+class TMyJpegDecoder {
+public:
+    explicit TMyJpegDecoder(const wxString& path);
+    ~TMyJpegDecoder();
+    TMyJpegDecoder(const TMyJpegDecoder&) = delete;
+    TMyJpegDecoder& operator=(const TMyJpegDecoder&) = delete;
+
+    // The header was read, the file decodes to RGB, and no read has failed.
+    bool IsOk() const;
+    // The stored size.
+    wxSize GetSize() const;
+    // The density fields of the JFIF header: unit (0 none, 1 inch, 2 cm), X, Y.
+    int GetDensityUnit() const;
+    wxSize GetDensity() const;
+
+    // Chooses the smallest scale n/8 at which the picture is still at least
+    // `target` on both sides, the full size when no smaller one is. Only
+    // before the first row is read.
+    void ScaleToAtLeast(const wxSize& target);
+    // The size rows come out at.
+    wxSize GetOutputSize() const;
+
+    // Decodes up to `count` further rows, 3 bytes a pixel, row k at
+    // `rows + k * stride`. Returns the rows decoded: fewer than asked only at
+    // the end of the picture or when the data is unusable (then not IsOk).
+    int ReadRows(unsigned char* rows, std::size_t stride, int count);
+    // The remaining rows as one picture (all of them before any ReadRows).
+    // Not IsOk when decoding fails or `stop` turns true, which is looked at
+    // between bands of rows.
+    wxImage ReadImage(const std::atomic<bool>* stop = nullptr);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
