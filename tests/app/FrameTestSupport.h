@@ -5,6 +5,7 @@
 #include <wx/filename.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/toolbar.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
@@ -130,4 +131,39 @@ protected:
     TMyTempDir m_home;
     TMyModalDialogCounter m_modal;
     wxWeakRef<MosaicorFrame> m_frame;
+};
+
+// A session that runs the frame's commands as a click on their tools does,
+// in a frame wide enough for every tool of the main toolbar to be on screen.
+class TMyCommandSession : public TMyFrameSession {
+protected:
+    void SetUp() override
+    {
+        TMyFrameSession::SetUp();
+        // GTK's file chooser stores its settings; no settings daemon runs here.
+        wxSetEnv("GSETTINGS_BACKEND", "memory");
+    }
+
+    MosaicorFrame& StartFrame()
+    {
+        MosaicorFrame& frame = Start();
+        frame.SetSize(1100, 500);
+        SyncWithXServer();
+        EXPECT_TRUE(BecomesEqual([&] { return frame.GetToolBar()->GetSize().x; }, frame.GetClientSize().x));
+        return frame;
+    }
+
+    TMyImagePane& Pane() { return m_frame->GetImagePane(); }
+    wxToolBarToolBase* Tool(TMyCommandIndex command) { return m_frame->GetCommand(command).GetTool(); }
+    bool IsToolEnabled(TMyCommandIndex command)
+    {
+        wxToolBarToolBase* tool = Tool(command);
+        return tool->GetToolBar()->GetToolEnabled(tool->GetId());
+    }
+    void ClickTool(TMyCommandIndex command)
+    {
+        wxToolBarToolBase* tool = Tool(command);
+        tool->GetToolBar()->OnLeftClick(tool->GetId(), tool->IsToggled());
+        SyncWithXServer();
+    }
 };

@@ -69,36 +69,22 @@ Names operator-(Names names, const Names& less)
     return names;
 }
 
-class FrameCommandsTest : public TMyFrameSession {
+class FrameCommandsTest : public TMyCommandSession {
 protected:
-    void SetUp() override
-    {
-        TMyFrameSession::SetUp();
-        // GTK's file chooser stores its settings; no settings daemon runs here.
-        wxSetEnv("GSETTINGS_BACKEND", "memory");
-    }
-
-    // Wide enough for every tool of the main toolbar to be on screen.
     MosaicorFrame& StartFrame()
     {
-        MosaicorFrame& frame = Start();
-        frame.SetSize(1100, 500);
-        SyncWithXServer();
-        EXPECT_TRUE(BecomesEqual([&] { return frame.GetToolBar()->GetSize().x; }, frame.GetClientSize().x));
+        MosaicorFrame& frame = TMyCommandSession::StartFrame();
         m_statusBar = frame.GetStatusBar();
         return frame;
     }
 
-    TMyImagePane& Pane() { return m_frame->GetImagePane(); }
     TMyFolderPane& Folder() { return m_frame->GetFolderPane(); }
-    wxToolBarToolBase* Tool(TMyCommandIndex command) { return m_frame->GetCommand(command).GetTool(); }
     wxMenuItem* MenuItem(TMyCommandIndex command) { return m_frame->GetCommand(command).GetMenuItem(); }
 
     // A tool and its context menu item are always enabled together.
     bool IsEnabled(TMyCommandIndex command)
     {
-        wxToolBarToolBase* tool = Tool(command);
-        const bool enabled = tool->GetToolBar()->GetToolEnabled(tool->GetId());
+        const bool enabled = IsToolEnabled(command);
         if (wxMenuItem* item = MenuItem(command)) {
             EXPECT_EQ(item->IsEnabled(), enabled) << CommandNames[command];
         }
@@ -120,9 +106,7 @@ protected:
     void Run(TMyCommandIndex command)
     {
         ASSERT_TRUE(IsEnabled(command)) << CommandNames[command] << " is disabled";
-        wxToolBarToolBase* tool = Tool(command);
-        tool->GetToolBar()->OnLeftClick(tool->GetId(), tool->IsToggled());
-        SyncWithXServer();
+        ClickTool(command);
     }
 
     // A 200 x 100 picture of one colour in the pictures directory.

@@ -222,7 +222,7 @@ wxColour ShownColour(const wxListView* list, long item)
 // thumbnail per cycle of the default 100 ms.
 TEST_F(MosaicorFrameSettingsFileTest, WatchCycleOutsideTheOptionsRangeRunsAtTheDefault)
 {
-    const int pictures = 10;
+    const int pictures = 20;
     const wxString source = MakeDir("pictures");
     for (int i = 0; i < pictures; ++i) {
         wxImage picture(40, 30);
@@ -234,17 +234,19 @@ TEST_F(MosaicorFrameSettingsFileTest, WatchCycleOutsideTheOptionsRangeRunsAtTheD
                   "[Software/Quellvane/Mosaicor/Option]\n"
                   "ThreadInterval=dword:ffffffff\n");
 
+    // Timed from before the start: a busy machine can only make the watch
+    // look slower, never faster than one thumbnail a cycle.
+    const auto started = std::chrono::steady_clock::now();
     Start();
     const wxListView* list = m_frame->GetFolderPane().GetList();
     ASSERT_TRUE(RunEventLoopUntil([&] { return list->GetItemCount() == pictures; }, 10000));
-    const auto listed = std::chrono::steady_clock::now();
     // Thumbnails come in name order: the last one arriving means all did.
     ASSERT_TRUE(RunEventLoopUntil([&] { return ShownColour(list, pictures - 1) == wxColour(20, 200, 40); }, 20000));
     const auto shown = std::chrono::steady_clock::now();
 
-    // One thumbnail per cycle after the cycle that listed the names.
-    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(shown - listed).count(),
-              (pictures - 1) * 100 * 8 / 10);
+    // One thumbnail per cycle, after the cycle that listed the names.
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(shown - started).count(),
+              pictures * 100 * 9 / 10);
     EXPECT_EQ(GetOptionStore().ThreadInterval(), 100);
 }
 

@@ -14,38 +14,14 @@
 
 namespace {
 
-class LayoutCommandsTest : public TMyFrameSession {
+class LayoutCommandsTest : public TMyCommandSession {
 protected:
-    void SetUp() override
-    {
-        TMyFrameSession::SetUp();
-        // GTK's file chooser stores its settings; no settings daemon runs here.
-        wxSetEnv("GSETTINGS_BACKEND", "memory");
-    }
-
-    MosaicorFrame& StartFrame()
-    {
-        MosaicorFrame& frame = Start();
-        frame.SetSize(1100, 500);
-        SyncWithXServer();
-        EXPECT_TRUE(BecomesEqual([&] { return frame.GetToolBar()->GetSize().x; }, frame.GetClientSize().x));
-        return frame;
-    }
-
-    TMyImagePane& Pane() { return m_frame->GetImagePane(); }
-    wxToolBarToolBase* Tool(TMyCommandIndex command) { return m_frame->GetCommand(command).GetTool(); }
-    bool IsEnabled(TMyCommandIndex command)
-    {
-        wxToolBarToolBase* tool = Tool(command);
-        return tool->GetToolBar()->GetToolEnabled(tool->GetId());
-    }
+    bool IsEnabled(TMyCommandIndex command) { return IsToolEnabled(command); }
 
     void Run(TMyCommandIndex command)
     {
         ASSERT_TRUE(IsEnabled(command));
-        wxToolBarToolBase* tool = Tool(command);
-        tool->GetToolBar()->OnLeftClick(tool->GetId(), tool->IsToggled());
-        SyncWithXServer();
+        ClickTool(command);
     }
 
     // A layout of three pictures, one turned and trimmed, shown at 35 %,
