@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
-#include <wx/listctrl.h>
 #include <wx/sizer.h>
 
 #include <memory>
@@ -8,6 +7,7 @@
 
 #include "app/TMyAppStrings.h"
 #include "folder/TMyFolderPane.h"
+#include "folder/TMyIconView.h"
 #include "settings/TMyOptionStore.h"
 #include "support/GuiTestSupport.h"
 #include "support/MessageBoxRecorder.h"
@@ -32,7 +32,8 @@ protected:
         GetOptionStore().SetOption(s.ValThreadInterval, 30);
         GetOptionStore().SetOption(s.ValGotImageCountMax, 1000);
         frame = new wxFrame(nullptr, wxID_ANY, "folder pane", wxPoint(0, 0), wxSize(780, 600));
-        pane = std::make_unique<TMyFolderPane>(frame, [](bool) {}, [] {});
+        pane = std::make_unique<TMyFolderPane>(
+            frame, [](bool) {}, [] {});
         auto* sizer = new wxBoxSizer(wxHORIZONTAL);
         sizer->Add(pane->GetWindow(), 1, wxEXPAND);
         frame->SetSizer(sizer);
