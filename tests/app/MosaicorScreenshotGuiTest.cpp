@@ -4,6 +4,7 @@
 #include <wx/imaglist.h>
 #include <wx/notebook.h>
 #include <wx/toolbar.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <cmath>
@@ -23,6 +24,7 @@
 #include "settings/NotebookTabs.h"
 #include "settings/OptionsDialogDriver.h"
 #include "settings/TMyDialogOption.h"
+#include "support/TMyRealInput.h"
 
 // The program as a user first sees it, taken as screenshots: the main window
 // at its first start and after a restart with a stored placement, and every
@@ -252,6 +254,17 @@ TEST_F(ScreenshotTest, AfterARestartTheThumbnailsFillRowsThatFollowTheWindowsWid
     ASSERT_LT(rowLength, 9);
     EXPECT_EQ(ItemRect(rowLength).x, ItemRect(0).x) << "the second row starts at the left";
     EXPECT_GT(ItemRect(rowLength).y, ItemRect(0).y);
+    // Two thumbnails selected by a click and a Ctrl+click, as the picture shows them.
+    TMyRealInput input;
+    input.Click(IconCentre(List(), 1));
+    wxUIActionSimulator simulator;
+    simulator.KeyDown(WXK_CONTROL);
+    input.Click(IconCentre(List(), rowLength + 1));
+    simulator.KeyUp(WXK_CONTROL);
+    EXPECT_TRUE(RunEventLoopUntil([&] {
+        return List().GetSelectedItemCount() == 2 && List().IsSelected(1) && List().IsSelected(rowLength + 1);
+    }));
+    ASSERT_TRUE(SettleWindows());
     Shoot(m_frame, "main-window");
 
     m_frame->SetSize(wxSize(800, 700));
