@@ -154,17 +154,7 @@ protected:
         EXPECT_EQ(shot.GetSize(), window->GetScreenRect().GetSize()) << file;
     }
 
-    // The number of items in the first row: those sharing the first item's top.
-    int FirstRowLength()
-    {
-        wxRect first;
-        wxRect rect;
-        List().GetItemRect(0, first);
-        int length = 0;
-        while (length < List().GetItemCount() && List().GetItemRect(length, rect) && rect.y == first.y)
-            ++length;
-        return length;
-    }
+    int FirstRowLength() { return ::FirstRowLength(List()); }
 
     wxRect ItemRect(long item)
     {

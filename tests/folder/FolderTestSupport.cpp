@@ -57,6 +57,17 @@ wxColour ShownColour(const TMyIconView& list, long item)
     return wxColour(shown.GetRed(64, 64), shown.GetGreen(64, 64), shown.GetBlue(64, 64));
 }
 
+int FirstRowLength(const TMyIconView& list)
+{
+    wxRect first;
+    wxRect rect;
+    list.GetItemRect(0, first);
+    int length = 0;
+    while (length < list.GetItemCount() && list.GetItemRect(length, rect) && rect.y == first.y)
+        ++length;
+    return length;
+}
+
 namespace {
 
 wxPoint RectCentre(const TMyIconView& list, long item, int code)

@@ -28,6 +28,9 @@ Names Labels(const TMyIconView& list);
 // The colour in the middle of the picture the list shows for `item`, or an
 // invalid colour while it shows none.
 wxColour ShownColour(const TMyIconView& list, long item);
+// The number of items in the list's first row: those sharing the first
+// item's top.
+int FirstRowLength(const TMyIconView& list);
 // Screen points in the middle of an item's picture and of its name.
 wxPoint IconCentre(const TMyIconView& list, long item);
 wxPoint LabelCentre(const TMyIconView& list, long item);

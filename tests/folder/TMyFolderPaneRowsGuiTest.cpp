@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/TMyAppStrings.h"
+#include "folder/FolderTestSupport.h"
 #include "folder/TMyFolderPane.h"
 #include "folder/TMyIconView.h"
 #include "settings/TMyOptionStore.h"
@@ -64,14 +65,7 @@ protected:
         return rect;
     }
 
-    // The number of items in the first row: those sharing the first item's top.
-    int FirstRowLength() const
-    {
-        int length = 0;
-        while (length < pane->GetList()->GetItemCount() && ItemRect(length).y == ItemRect(0).y)
-            ++length;
-        return length;
-    }
+    int FirstRowLength() const { return ::FirstRowLength(*pane->GetList()); }
 
     // Resizes the frame and waits until the list has laid its items out
     // again for its new width: `rowLength` items in the first row.

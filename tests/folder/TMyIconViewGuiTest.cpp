@@ -59,17 +59,6 @@ protected:
         return selected;
     }
 
-    int Columns() const
-    {
-        wxRect first;
-        wxRect rect;
-        view->GetItemRect(0, first);
-        int columns = 0;
-        while (columns < view->GetItemCount() && view->GetItemRect(columns, rect) && rect.y == first.y)
-            ++columns;
-        return columns;
-    }
-
     // A click on an item's picture with `modifier` (a key code or 0) held.
     void ClickWith(long item, int modifier)
     {
@@ -119,7 +108,7 @@ TEST_F(IconViewGui, PlainCtrlAndShiftClicksSelectAsInAFileManager)
 TEST_F(IconViewGui, ArrowsMoveThroughRowsAndShiftExtendsTheSelection)
 {
     Fill(12);
-    const long columns = Columns();
+    const long columns = FirstRowLength(*view);
     ASSERT_GE(columns, 3);
     ASSERT_LT(columns, 12);
     ClickWith(0, 0);
