@@ -44,6 +44,9 @@ public:
     };
 
     explicit Impl(TMyIconView& view);
+    ~Impl();
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
 
     bool IsItem(long item) const { return item >= 0 && item < static_cast<long>(items.size()); }
     wxSize PictureSize() const;
@@ -135,6 +138,22 @@ TMyIconView::Impl::Impl(TMyIconView& owner) : view(owner)
     view.Bind(wxEVT_SET_FOCUS, &Impl::OnFocusChange, this);
     view.Bind(wxEVT_KILL_FOCUS, &Impl::OnFocusChange, this);
     m_renameTimer.Bind(wxEVT_TIMER, &Impl::OnRenameTimer, this);
+}
+
+// The view's window lives on a little after its Impl.
+TMyIconView::Impl::~Impl()
+{
+    view.Unbind(wxEVT_PAINT, &Impl::OnPaint, this);
+    view.Unbind(wxEVT_SIZE, &Impl::OnSize, this);
+    view.Unbind(wxEVT_LEFT_DOWN, &Impl::OnLeftDown, this);
+    view.Unbind(wxEVT_LEFT_UP, &Impl::OnLeftUp, this);
+    view.Unbind(wxEVT_LEFT_DCLICK, &Impl::OnLeftDClick, this);
+    view.Unbind(wxEVT_RIGHT_DOWN, &Impl::OnRightDown, this);
+    view.Unbind(wxEVT_RIGHT_UP, &Impl::OnRightUp, this);
+    view.Unbind(wxEVT_MOTION, &Impl::OnMotion, this);
+    view.Unbind(wxEVT_KEY_DOWN, &Impl::OnKeyDown, this);
+    view.Unbind(wxEVT_SET_FOCUS, &Impl::OnFocusChange, this);
+    view.Unbind(wxEVT_KILL_FOCUS, &Impl::OnFocusChange, this);
 }
 
 wxSize TMyIconView::Impl::PictureSize() const
@@ -604,7 +623,12 @@ TMyIconView::TMyIconView(wxWindow* parent, wxWindowID id, const wxString& name)
     SetScrollRate(0, ScrollStep);
 }
 
-TMyIconView::~TMyIconView() = default;
+// The edit field's handlers lead into the Impl, so the field goes before it.
+TMyIconView::~TMyIconView()
+{
+    m_impl->FinishEdit(true);
+    DestroyChildren();
+}
 
 void TMyIconView::AssignImageList(wxImageList* images)
 {
