@@ -530,6 +530,8 @@ void TMyIconView::Impl::OnKeyDown(wxKeyEvent& event)
         EditLabel(IsItem(focused) && items[focused].selected ? focused : view.GetFirstSelected());
     } else if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && IsItem(focused)) {
         SendEvent(wxEVT_LIST_ITEM_ACTIVATED, focused);
+    } else if (key == 'A' && event.GetModifiers() == wxMOD_CONTROL) {
+        SelectRange(0, static_cast<long>(items.size()) - 1);
     } else if (key == WXK_SPACE && IsItem(focused)) {
         SetSelected(focused, !event.ControlDown() || !items[focused].selected);
         anchor = focused;

@@ -19,7 +19,7 @@ class wxTextCtrl;
 // deselected, begin drag with either button, begin and end of a label edit
 // (a veto of the end keeps the old name), activated. Items are selected with
 // the mouse (plain, Ctrl and Shift clicks) and the keyboard (arrows, Home,
-// End, Page Up and Down, with Shift or Ctrl); F2 or a slow second click on a
+// End, Page Up and Down, with Shift or Ctrl; Ctrl+A for all); F2 or a slow second click on a
 // selected name edits it, a double click or Enter activates the item.
 class TMyIconView : public wxScrolledCanvas {
 public:

@@ -128,7 +128,9 @@ TEST_F(IconViewGui, ArrowsMoveThroughRowsAndShiftExtendsTheSelection)
         {WXK_RIGHT, wxMOD_SHIFT, 1, {0, 1}},
         {WXK_RIGHT, wxMOD_CONTROL, 2, {0, 1}},
         {WXK_END, wxMOD_NONE, 11, {11}},
-        {WXK_HOME, wxMOD_SHIFT, 0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {'A', wxMOD_CONTROL, 11, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {WXK_LEFT, wxMOD_NONE, 10, {10}},
+        {WXK_HOME, wxMOD_SHIFT, 0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
     };
     for (const Press& press : presses) {
         SCOPED_TRACE(testing::Message() << "key " << press.key << " with " << press.modifiers);
