@@ -5,7 +5,6 @@
 #include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
-#include <wx/listctrl.h>
 #include <wx/log.h>
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
@@ -18,6 +17,7 @@
 #include "app/TMyAppUtility.h"
 #include "app/TMyAppWindows.h"
 #include "app/TMyCommandIcons.h"
+#include "folder/TMyIconView.h"
 #include "settings/TMyOptionStore.h"
 
 using NMyCommonUtility::CreateClosure;

@@ -5,7 +5,6 @@
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
-#include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
@@ -14,6 +13,7 @@
 #include "app/TMyAppUtility.h"
 #include "app/TMyAppWindows.h"
 #include "construct/TMyLayoutDocument.h"
+#include "folder/TMyIconView.h"
 #include "operations/NMyOperationCommands.h"
 #include "settings/TMyOptionStore.h"
 

@@ -4,7 +4,6 @@
 #include <wx/dnd.h>
 #include <wx/filename.h>
 #include <wx/imaglist.h>
-#include <wx/listctrl.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -22,6 +21,7 @@
 #include "folder/NMyFolderListing.h"
 #include "folder/TMyFileDropTarget.h"
 #include "folder/TMyFolderThread.h"
+#include "folder/TMyIconView.h"
 #include "pane/TMyShowToolTip.h"
 #include "platform/NMyFileTypeIcons.h"
 #include "platform/NMyShellFileOperations.h"
@@ -36,13 +36,6 @@ TMyFolderThread::Options ReadWatchOptions()
 {
     const TMyOptionStore& store = GetOptionStore();
     return {store.UseExifOrientation(), store.ThreadInterval(), store.GotImageCountMax()};
-}
-
-// The generic list control draws and takes the mouse in a child window of
-// its own; in icon mode it is the only child.
-wxWindow* ListMouseWindow(wxListView* list)
-{
-    return list->GetChildren().GetFirst()->GetData();
 }
 
 } // namespace
@@ -63,7 +56,7 @@ public:
 
     // Controls, in the order the pane builds them.
     wxPanel* m_panel;
-    wxListView* m_list;
+    TMyIconView* m_list;
     wxStaticText* m_header;
     wxToolBar* m_toolbar;
     wxImageList* m_images; // owned by the list
@@ -103,7 +96,6 @@ private:
     void OnBeginLabelEdit(wxListEvent& event);
     void OnEndLabelEdit(wxListEvent& event);
     void OnItemActivated(wxListEvent& event);
-    void OnKeyDown(wxKeyEvent& event);
     void OnRightDown(wxMouseEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
     void OnRightUp(wxMouseEvent& event);
@@ -123,7 +115,7 @@ TMyFolderPane::Impl::Impl(wxWindow* parent, std::function<void(bool)> setFileDro
 {
     BuildControls(parent);
     m_list->SetDropTarget(new TMyFileDropTarget(m_list, CreateClosure(&Impl::DropFiles, this)));
-    m_toolTip = std::make_unique<TMyShowToolTip>(ListMouseWindow(m_list), CreateClosure(&Impl::ProvideToolTip, this));
+    m_toolTip = std::make_unique<TMyShowToolTip>(m_list, CreateClosure(&Impl::ProvideToolTip, this));
     BindEvents();
     m_thread = MakeThread();
 }
@@ -142,8 +134,7 @@ void TMyFolderPane::Impl::BuildControls(wxWindow* parent)
 {
     const TMyAppStrings& s = GetAppStrings();
     m_panel = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel");
-    m_list = new wxListView(m_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                            wxLC_ICON | wxLC_AUTOARRANGE | wxLC_EDIT_LABELS, wxDefaultValidator, "listCtrl");
+    m_list = new TMyIconView(m_panel, wxID_ANY, "listCtrl");
     // A new directory must not widen the header beyond the pane: it keeps
     // the width the sizer gives it, and GTK shortens the text to fit.
     m_header = new wxStaticText(m_panel, wxID_ANY, " ", wxDefaultPosition, wxDefaultSize,
@@ -151,7 +142,7 @@ void TMyFolderPane::Impl::BuildControls(wxWindow* parent)
     m_toolbar = new TMyGiveHelpManager::ToolBar(m_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                                 wxTB_HORIZONTAL | wxTB_NODIVIDER, "toolbar");
     m_images = new wxImageList(s.ThumbnailSize, s.ThumbnailSize, true);
-    m_list->AssignImageList(m_images, wxIMAGE_LIST_NORMAL);
+    m_list->AssignImageList(m_images);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_header, 0, wxEXPAND);
     sizer->Add(m_toolbar, 0, wxEXPAND | wxBOTTOM, s.PaneBorder);
@@ -168,11 +159,10 @@ void TMyFolderPane::Impl::BindEvents()
     m_list->Bind(wxEVT_LIST_BEGIN_LABEL_EDIT, &Impl::OnBeginLabelEdit, this);
     m_list->Bind(wxEVT_LIST_END_LABEL_EDIT, &Impl::OnEndLabelEdit, this);
     m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, &Impl::OnItemActivated, this);
-    m_list->Bind(wxEVT_KEY_DOWN, &Impl::OnKeyDown, this);
     m_contextMenuGate.Bind(wxEVT_CONTEXT_MENU, &Impl::OnContextMenu, this);
     m_list->PushEventHandler(&m_contextMenuGate);
-    ListMouseWindow(m_list)->Bind(wxEVT_RIGHT_DOWN, &Impl::OnRightDown, this);
-    ListMouseWindow(m_list)->Bind(wxEVT_RIGHT_UP, &Impl::OnRightUp, this);
+    m_list->Bind(wxEVT_RIGHT_DOWN, &Impl::OnRightDown, this);
+    m_list->Bind(wxEVT_RIGHT_UP, &Impl::OnRightUp, this);
 }
 
 void TMyFolderPane::Impl::UnbindEvents()
@@ -184,10 +174,9 @@ void TMyFolderPane::Impl::UnbindEvents()
     m_list->Unbind(wxEVT_LIST_BEGIN_LABEL_EDIT, &Impl::OnBeginLabelEdit, this);
     m_list->Unbind(wxEVT_LIST_END_LABEL_EDIT, &Impl::OnEndLabelEdit, this);
     m_list->Unbind(wxEVT_LIST_ITEM_ACTIVATED, &Impl::OnItemActivated, this);
-    m_list->Unbind(wxEVT_KEY_DOWN, &Impl::OnKeyDown, this);
     m_list->RemoveEventHandler(&m_contextMenuGate);
-    ListMouseWindow(m_list)->Unbind(wxEVT_RIGHT_DOWN, &Impl::OnRightDown, this);
-    ListMouseWindow(m_list)->Unbind(wxEVT_RIGHT_UP, &Impl::OnRightUp, this);
+    m_list->Unbind(wxEVT_RIGHT_DOWN, &Impl::OnRightDown, this);
+    m_list->Unbind(wxEVT_RIGHT_UP, &Impl::OnRightUp, this);
 }
 
 // Only the GUI thread can make the missing-image art the worker needs.
@@ -311,8 +300,7 @@ void TMyFolderPane::Impl::InsertItems(const std::vector<TMyFolderThread::UpdateL
 
 // Items keep the image index and data they were given, while deletions and
 // insertions shift the images and items behind them; so every item is told
-// its position again. The generic list keeps items where they are inserted,
-// so they are in position order already and need no sorting.
+// its position again.
 void TMyFolderPane::Impl::NumberItems()
 {
     for (long item = 0; item < m_list->GetItemCount(); ++item) {
@@ -422,21 +410,7 @@ void TMyFolderPane::Impl::OnItemActivated(wxListEvent&)
     EditFiles();
 }
 
-// The generic list has no key to edit a label; F2 edits the focused item,
-// or the first selected one when the focus is elsewhere.
-void TMyFolderPane::Impl::OnKeyDown(wxKeyEvent& event)
-{
-    if (event.GetKeyCode() != WXK_F2 || event.HasAnyModifiers()) {
-        event.Skip();
-        return;
-    }
-    const long focused = m_list->GetFocusedItem();
-    const long item = focused != -1 && m_list->IsSelected(focused) ? focused : m_list->GetFirstSelected();
-    if (item != -1)
-        m_list->EditLabel(item);
-}
-
-// The list and GTK ask for the context menu as soon as the right button
+// GTK asks for the context menu as soon as the right button
 // goes down; its popup would take the mouse and no right-button drag could
 // start. So the menu waits for the release, as on other desktops; from the
 // keyboard it comes at once.
@@ -507,7 +481,7 @@ wxWindow* TMyFolderPane::GetWindow() const
     return m_impl->m_panel;
 }
 
-wxListView* TMyFolderPane::GetList() const
+TMyIconView* TMyFolderPane::GetList() const
 {
     return m_impl->m_list;
 }
@@ -527,8 +501,6 @@ bool TMyFolderPane::IsListEmpty() const
     return m_impl->m_list->GetItemCount() == 0;
 }
 
-// The generic list's selected count keeps counting a selected item after it
-// is deleted; the items' own states do not.
 bool TMyFolderPane::HasSelection() const
 {
     return m_impl->m_list->GetFirstSelected() != -1;

@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
+class TMyIconView;
 class TMyShowToolTip;
-class wxListView;
 class wxToolBar;
 class wxWindow;
 
@@ -31,7 +31,7 @@ public:
 
     // The pane window (placed in the frame's splitter), its list and its toolbar.
     wxWindow* GetWindow() const;
-    wxListView* GetList() const;
+    TMyIconView* GetList() const;
     wxToolBar* GetToolBar() const;
     // The tooltip over the list's thumbnails.
     const TMyShowToolTip& GetToolTip() const;

@@ -5,7 +5,6 @@
 #include <wx/dirdlg.h>
 #include <wx/dnd.h>
 #include <wx/filedlg.h>
-#include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/regex.h>
 #include <wx/statusbr.h>
@@ -24,6 +23,7 @@
 #include "app/TMyDirHistoryMenu.h"
 #include "app/TMyPaneSplitter.h"
 #include "folder/TMyFolderPane.h"
+#include "folder/TMyIconView.h"
 #include "pane/TMyImagePane.h"
 #include "settings/TMyDialogOption.h"
 #include "support/TMyRealInput.h"

@@ -3,7 +3,6 @@
 #include <wx/display.h>
 #include <wx/image.h>
 #include <wx/imaglist.h>
-#include <wx/listctrl.h>
 #include <wx/splitter.h>
 
 #include <chrono>
@@ -17,6 +16,7 @@
 #include "app/FrameTestSupport.h"
 #include "app/TMyPaneSplitter.h"
 #include "folder/TMyFolderPane.h"
+#include "folder/TMyIconView.h"
 #include "pane/TMyImagePane.h"
 
 namespace {
@@ -206,14 +206,12 @@ INSTANTIATE_TEST_SUITE_P(StoredPlacements, MosaicorFramePlacementTest, ::testing
     [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
 
 // The colour in the middle of the picture the folder list shows for `item`.
-wxColour ShownColour(const wxListView* list, long item)
+wxColour ShownColour(const TMyIconView* list, long item)
 {
-    wxListItem info;
-    info.SetId(item);
-    info.SetMask(wxLIST_MASK_IMAGE);
-    if (!list->GetItem(info))
+    const int image = list->GetItemImage(item);
+    if (image < 0 || image >= list->GetImageList()->GetImageCount())
         return wxColour();
-    const wxImage shown = list->GetImageList(wxIMAGE_LIST_NORMAL)->GetBitmap(info.GetImage()).ConvertToImage();
+    const wxImage shown = list->GetImageList()->GetBitmap(image).ConvertToImage();
     return wxColour(shown.GetRed(64, 64), shown.GetGreen(64, 64), shown.GetBlue(64, 64));
 }
 
@@ -238,7 +236,7 @@ TEST_F(MosaicorFrameSettingsFileTest, WatchCycleOutsideTheOptionsRangeRunsAtTheD
     // look slower, never faster than one thumbnail a cycle.
     const auto started = std::chrono::steady_clock::now();
     Start();
-    const wxListView* list = m_frame->GetFolderPane().GetList();
+    const TMyIconView* list = m_frame->GetFolderPane().GetList();
     ASSERT_TRUE(RunEventLoopUntil([&] { return list->GetItemCount() == pictures; }, 10000));
     // Thumbnails come in name order: the last one arriving means all did.
     ASSERT_TRUE(RunEventLoopUntil([&] { return ShownColour(list, pictures - 1) == wxColour(20, 200, 40); }, 20000));

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 #include <wx/image.h>
-#include <wx/imaglist.h>
-#include <wx/listctrl.h>
 #include <wx/menuitem.h>
 #include <wx/toolbar.h>
 
@@ -12,13 +10,13 @@
 #include <vector>
 
 #include "app/FrameTestSupport.h"
+#include "folder/FolderTestSupport.h"
 #include "folder/TMyFolderPane.h"
+#include "folder/TMyIconView.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/OutsideFileSupport.h"
 
 namespace {
-
-using Names = std::vector<wxString>;
 
 const wxColour defaultColour(90, 160, 30);
 
@@ -37,28 +35,10 @@ protected:
         return RunEventLoopUntil([&] { return Labels() == expected; }, timeoutMs);
     }
 
-    Names Labels() const
-    {
-        const wxListView* list = m_frame->GetFolderPane().GetList();
-        Names labels;
-        for (long item = 0; item < list->GetItemCount(); ++item)
-            labels.push_back(list->GetItemText(item));
-        return labels;
-    }
+    Names Labels() const { return ::Labels(*m_frame->GetFolderPane().GetList()); }
 
     // The colour in the middle of the thumbnail the list shows for `item`.
-    wxColour ShownColour(long item) const
-    {
-        const wxListView* list = m_frame->GetFolderPane().GetList();
-        wxListItem info;
-        info.SetId(item);
-        info.SetMask(wxLIST_MASK_IMAGE);
-        const wxImageList* images = list->GetImageList(wxIMAGE_LIST_NORMAL);
-        if (!images || !list->GetItem(info) || info.GetImage() < 0 || info.GetImage() >= images->GetImageCount())
-            return wxColour();
-        const wxImage shown = images->GetBitmap(info.GetImage()).ConvertToImage();
-        return wxColour(shown.GetRed(64, 64), shown.GetGreen(64, 64), shown.GetBlue(64, 64));
-    }
+    wxColour ShownColour(long item) const { return ::ShownColour(*m_frame->GetFolderPane().GetList(), item); }
 };
 
 TEST_F(FolderPaneInFrame, WithNothingStoredItShowsTheDocumentsDirectory)
@@ -134,7 +114,7 @@ protected:
 
     void Select(const Names& names)
     {
-        wxListView* list = m_frame->GetFolderPane().GetList();
+        TMyIconView* list = m_frame->GetFolderPane().GetList();
         for (long item = 0; item < list->GetItemCount(); ++item) {
             const wxString label = list->GetItemText(item);
             list->Select(item, std::find(names.begin(), names.end(), label) != names.end());

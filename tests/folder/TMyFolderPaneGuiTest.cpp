@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <wx/artprov.h>
-#include <wx/dir.h>
 #include <wx/dnd.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/imaglist.h>
-#include <wx/listctrl.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -25,8 +23,10 @@
 #include <vector>
 
 #include "app/TMyAppStrings.h"
+#include "folder/FolderTestSupport.h"
 #include "folder/TMyFileDropTarget.h"
 #include "folder/TMyFolderPane.h"
+#include "folder/TMyIconView.h"
 #include "image/TMyImageData.h"
 #include "pane/TMyImagePane.h"
 #include "pane/TMyShowToolTip.h"
@@ -42,17 +42,6 @@
 
 namespace {
 
-using Names = std::vector<wxString>;
-
-void WritePicture(const wxString& path, int width, int height, const wxColour& colour)
-{
-    wxImage picture(width, height);
-    picture.SetRGB(wxRect(0, 0, width, height), colour.Red(), colour.Green(), colour.Blue());
-    const wxString extension = wxFileName(path).GetExt().Lower();
-    const wxBitmapType type = extension == "png" ? wxBITMAP_TYPE_PNG : wxBITMAP_TYPE_JPEG;
-    ASSERT_TRUE(picture.SaveFile(path, type)) << path;
-}
-
 void WriteText(const wxString& path, const std::string& text)
 {
     std::ofstream(path.fn_str().data(), std::ios::binary) << text;
@@ -64,43 +53,6 @@ std::string ReadText(const wxString& path)
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();
-}
-
-// Sorted names of the files in `directory`.
-Names FilesIn(const wxString& directory)
-{
-    wxArrayString found;
-    wxDir::GetAllFiles(directory, &found, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
-    Names names;
-    for (const wxString& path : found)
-        names.push_back(wxFileName(path).GetFullName());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-bool SameColour(const wxColour& a, const wxColour& b, int tolerance)
-{
-    return std::abs(a.Red() - b.Red()) <= tolerance && std::abs(a.Green() - b.Green()) <= tolerance &&
-           std::abs(a.Blue() - b.Blue()) <= tolerance;
-}
-
-// A mouse drag from `from` to `to` (screen points) with `button`. The list
-// starts a drag after a few moves that stay on the pressed item, as a hand
-// makes them.
-std::vector<TMySpacedSteps::Step> DragSteps(wxPoint from, wxPoint to, int button)
-{
-    auto simulator = std::make_shared<wxUIActionSimulator>();
-    std::vector<TMySpacedSteps::Step> steps;
-    steps.push_back([=] { simulator->MouseMove(from); });
-    steps.push_back([=] { simulator->MouseDown(button); });
-    for (int i = 1; i <= 4; ++i)
-        steps.push_back([=] { simulator->MouseMove(from + wxPoint(3 * i, 2 * i)); });
-    for (int i = 1; i <= 12; ++i)
-        steps.push_back([=] { simulator->MouseMove(from + (to - from) * i / 12); });
-    steps.push_back([=] { simulator->MouseMove(to + wxPoint(2, 1)); });
-    steps.push_back([=] { simulator->MouseMove(to); });
-    steps.push_back([=] { simulator->MouseUp(button); });
-    return steps;
 }
 
 // A window that takes file drops and remembers them.
@@ -131,7 +83,7 @@ protected:
         sizer->Add(pane->GetWindow(), 1, wxEXPAND);
         frame->SetSizer(sizer);
         frame->Layout();
-        ASSERT_TRUE(ShowAndWaitUntilPainted(ListMouseWindow()));
+        ASSERT_TRUE(ShowAndWaitUntilPainted(List()));
     }
 
     void TearDown() override
@@ -152,32 +104,12 @@ protected:
             [this] { ++listChanges; });
     }
 
-    wxListView* List() const { return pane->GetList(); }
-    wxWindow* ListMouseWindow() const { return List()->GetChildren().GetFirst()->GetData(); }
-
-    static Names Labels(const wxListView* list)
-    {
-        Names labels;
-        for (long item = 0; item < list->GetItemCount(); ++item)
-            labels.push_back(list->GetItemText(item));
-        return labels;
-    }
-    Names Labels() const { return Labels(List()); }
+    TMyIconView* List() const { return pane->GetList(); }
+    Names Labels() const { return ::Labels(*List()); }
 
     bool WaitForLabels(const Names& expected, int timeoutMs = 15000)
     {
         return RunEventLoopUntil([&] { return Labels() == expected; }, timeoutMs);
-    }
-
-    // The colour in the middle of the picture the list shows for `item`.
-    wxColour ShownColour(long item) const
-    {
-        wxListItem info;
-        info.SetId(item);
-        info.SetMask(wxLIST_MASK_IMAGE);
-        List()->GetItem(info);
-        const wxImage shown = List()->GetImageList(wxIMAGE_LIST_NORMAL)->GetBitmap(info.GetImage()).ConvertToImage();
-        return wxColour(shown.GetRed(64, 64), shown.GetGreen(64, 64), shown.GetBlue(64, 64));
     }
 
     bool WaitForColours(const std::vector<wxColour>& expected, int tolerance = 0)
@@ -186,7 +118,7 @@ protected:
             if (List()->GetItemCount() != static_cast<long>(expected.size()))
                 return false;
             for (size_t i = 0; i < expected.size(); ++i)
-                if (!SameColour(ShownColour(static_cast<long>(i)), expected[i], tolerance))
+                if (!SameColour(ShownColour(*List(), static_cast<long>(i)), expected[i], tolerance))
                     return false;
             return true;
         });
@@ -195,7 +127,7 @@ protected:
     // Thumbnails come in name order, so a later one arriving means the earlier ones did.
     bool WaitForColour(long item, const wxColour& expected)
     {
-        return RunEventLoopUntil([&] { return SameColour(ShownColour(item), expected, 0); });
+        return RunEventLoopUntil([&] { return SameColour(ShownColour(*List(), item), expected, 0); });
     }
 
     long Find(const wxString& name) const { return List()->FindItem(-1, name); }
@@ -206,20 +138,12 @@ protected:
             List()->Select(item, std::find(names.begin(), names.end(), List()->GetItemText(item)) != names.end());
     }
 
-    // Screen point in the middle of an item's picture.
-    wxPoint IconCentre(long item) const
-    {
-        wxRect icon;
-        EXPECT_TRUE(List()->GetItemRect(item, icon, wxLIST_RECT_ICON));
-        return ListMouseWindow()->ClientToScreen(icon.GetPosition() + icon.GetSize() / 2);
-    }
-
     // The tip shown while the pointer rests on `item`'s picture.
     wxString HoverText(long item)
     {
         TMyRealInput input;
         input.MoveTo(frame->ClientToScreen(wxPoint(805, 600)));
-        input.MoveTo(IconCentre(item));
+        input.MoveTo(IconCentre(*List(), item));
         if (!RunEventLoopUntil([&] { return pane->GetToolTip().GetState() == TMyShowToolTip::Shown; }, 15000))
             return "(no tip)";
         wxString text;
@@ -300,7 +224,7 @@ TEST_F(FolderPaneGui, AnUnreadableFileShowsTheMissingPicture)
     ASSERT_TRUE(WaitForColour(1, green));
 
     const wxImage missing = wxArtProvider::GetBitmap(wxART_MISSING_IMAGE, wxART_OTHER).ConvertToImage();
-    const wxImage shown = List()->GetImageList(wxIMAGE_LIST_NORMAL)->GetBitmap(0).ConvertToImage();
+    const wxImage shown = List()->GetImageList()->GetBitmap(0).ConvertToImage();
     const wxPoint offset((128 - missing.GetWidth()) / 2, (128 - missing.GetHeight()) / 2);
     int visible = 0;
     for (int y = 0; y < missing.GetHeight(); ++y)
@@ -729,7 +653,9 @@ TEST_F(FolderPaneGui, DraggingFilesOutEnablesFileDropsAroundTheDrag)
     ASSERT_TRUE(ShowAndWaitUntilPainted(targetWindow));
     SelectOnly({"a.png", "c.png"});
 
-    TMySpacedSteps drag(DragSteps(IconCentre(Find("c.png")), targetWindow->ClientToScreen(wxPoint(100, 100)), wxMOUSE_BTN_LEFT), 60);
+    TMySpacedSteps drag(DragSteps(IconCentre(*List(), Find("c.png")), targetWindow->ClientToScreen(wxPoint(100, 100)),
+                                  wxMOUSE_BTN_LEFT),
+                        60);
     const bool finished = RunEventLoopUntil([&] { return drag.Done() && fileDropCalls.size() == 2; }, 30000);
     EXPECT_TRUE(finished) << drag.Done() << " " << fileDropCalls.size();
 
@@ -761,7 +687,7 @@ TEST_F(FolderPaneGui, ADraggedThumbnailBecomesAnElementOfTheConstruct)
     ASSERT_TRUE(WaitForLabels({"a.png", "b.png"}));
     SelectOnly({"b.png"});
 
-    TMySpacedSteps drag(DragSteps(IconCentre(Find("b.png")), image->GetCanvas()->ClientToScreen(wxPoint(40, 40)),
+    TMySpacedSteps drag(DragSteps(IconCentre(*List(), Find("b.png")), image->GetCanvas()->ClientToScreen(wxPoint(40, 40)),
                                   wxMOUSE_BTN_LEFT),
                         60);
     EXPECT_TRUE(RunEventLoopUntil([&] { return drag.Done() && fileDropCalls.size() == 2; }, 30000));
@@ -815,7 +741,7 @@ protected:
             ++menusClosed;
             event.Skip();
         });
-        auto steps = DragSteps(IconCentre(Find("a.png")),
+        auto steps = DragSteps(IconCentre(*List(), Find("a.png")),
                                target->GetList()->ClientToScreen(wxPoint(200, 200)), wxMOUSE_BTN_RIGHT);
         auto simulator = std::make_shared<wxUIActionSimulator>();
         steps.push_back(TMySpacedSteps::Until([&] { return menuOpen; }));

@@ -2,8 +2,6 @@
 #include <wx/debug.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
-#include <wx/imaglist.h>
-#include <wx/listctrl.h>
 #include <wx/sizer.h>
 
 #include <functional>
@@ -14,7 +12,9 @@
 #include <vector>
 
 #include "app/TMyAppStrings.h"
+#include "folder/FolderTestSupport.h"
 #include "folder/TMyFolderPane.h"
+#include "folder/TMyIconView.h"
 #include "settings/TMyOptionStore.h"
 #include "support/GuiTestSupport.h"
 #include "support/MessageBoxRecorder.h"
@@ -107,16 +107,8 @@ protected:
     // item's image index into the list's image list; "none" outside it.
     wxString ShownColour(long item) const
     {
-        const wxListView* list = m_pane->GetList();
-        wxListItem info;
-        info.SetId(item);
-        info.SetMask(wxLIST_MASK_IMAGE);
-        list->GetItem(info);
-        const wxImageList* images = list->GetImageList(wxIMAGE_LIST_NORMAL);
-        if (info.GetImage() < 0 || info.GetImage() >= images->GetImageCount())
-            return "none";
-        const wxImage picture = images->GetBitmap(info.GetImage()).ConvertToImage();
-        return ColourText(wxColour(picture.GetRed(64, 64), picture.GetGreen(64, 64), picture.GetBlue(64, 64)));
+        const wxColour shown = ::ShownColour(*m_pane->GetList(), item);
+        return shown.IsOk() ? ColourText(shown) : wxString("none");
     }
 
     Shown ShownNow() const
@@ -159,7 +151,7 @@ TEST_P(FolderPaneAfterChange, EveryItemShowsTheThumbnailOfItsOwnFile)
 
 void SelectOnly(TMyFolderPane& pane, const wxString& name)
 {
-    wxListView* list = pane.GetList();
+    TMyIconView* list = pane.GetList();
     for (long item = 0; item < list->GetItemCount(); ++item)
         list->Select(item, list->GetItemText(item) == name);
 }

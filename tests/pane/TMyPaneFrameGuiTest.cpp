@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 #include <wx/dnd.h>
-#include <wx/listctrl.h>
 #include <wx/statusbr.h>
 
 #include "app/FrameTestSupport.h"
 #include "folder/TMyFolderPane.h"
+#include "folder/TMyIconView.h"
 #include "pane/TMyDrawObjBase.h"
 #include "pane/TMyDropFile.h"
 #include "pane/TMyImagePane.h"

@@ -2,7 +2,6 @@
 #include <wx/checkbox.h>
 #include <wx/dnd.h>
 #include <wx/imaglist.h>
-#include <wx/listctrl.h>
 #include <wx/panel.h>
 #include <wx/radiobox.h>
 #include <wx/spinctrl.h>
@@ -18,6 +17,7 @@
 #include "app/TMyActionManager.h"
 #include "app/TMyPaneSplitter.h"
 #include "folder/TMyFolderPane.h"
+#include "folder/TMyIconView.h"
 #include "image/ImageTestSupport.h"
 #include "image/TMyImageData.h"
 #include "pane/TMyImagePane.h"
@@ -363,10 +363,10 @@ TEST_F(OptionCommandTest, ChangedExifSettingRemakesTheThumbnails)
     m_frame->SetSourceDir(directory + wxFILE_SEP_PATH);
 
     auto thumbnailBox = [this] {
-        wxListView* list = Folder().GetList();
+        TMyIconView* list = Folder().GetList();
         if (list->GetItemCount() != 1)
             return wxRect();
-        wxImageList* images = list->GetImageList(wxIMAGE_LIST_NORMAL);
+        wxImageList* images = list->GetImageList();
         return FindColour(images->GetBitmap(0).ConvertToImage(), TurnedColour, 40).box;
     };
     auto upright = [&] { return thumbnailBox().height > thumbnailBox().width; };
@@ -400,10 +400,10 @@ TEST_F(OptionCommandTest, NewWatchCycleAndBudgetApplyToTheRunningWatch)
     m_frame->SetSourceDir(directory + wxFILE_SEP_PATH);
 
     auto thumbnails = [this] {
-        wxListView* list = Folder().GetList();
+        TMyIconView* list = Folder().GetList();
         int made = 0;
         for (long item = 0; item < list->GetItemCount(); ++item)
-            made += FindColour(list->GetImageList(wxIMAGE_LIST_NORMAL)->GetBitmap(item).ConvertToImage(),
+            made += FindColour(list->GetImageList()->GetBitmap(item).ConvertToImage(),
                                wxColour(20, 200, 20), 8).count > 0;
         return made;
     };

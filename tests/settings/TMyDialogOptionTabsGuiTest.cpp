@@ -4,12 +4,12 @@
 #include <wx/translation.h>
 #include <wx/utils.h>
 
-#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
 
 #include "operations/DialogTestFixture.h"
+#include "settings/NotebookTabs.h"
 #include "settings/TMyDialogOption.h"
 
 // Every tab of the options dialog shows at once, in English and in German
@@ -36,45 +36,6 @@ public:
     }
     ~CatalogScope() { wxTranslations::Set(nullptr); }
 };
-
-// The area of each tab in the notebook's client coordinates, found the way a
-// click finds its tab: the notebook's hit test, over the tab row and well
-// beyond the notebook on every side. A tab that is not laid out in the row
-// (scrolled away) is found nowhere, or outside the notebook.
-std::map<int, wxRect> TabAreas(wxNotebook* book)
-{
-    const wxSize size = book->GetClientSize();
-    std::map<int, wxRect> areas;
-    for (int y = -40; y < 80; y += 2) {
-        for (int x = -size.x; x < 2 * size.x; x += 2) {
-            const int page = book->HitTest(wxPoint(x, y));
-            if (page == wxNOT_FOUND)
-                continue;
-            const wxRect point(x, y, 1, 1);
-            areas[page] = areas.count(page) ? areas[page].Union(point) : point;
-        }
-    }
-    return areas;
-}
-
-void ExpectEveryTabShows(wxNotebook* book)
-{
-    SCOPED_TRACE(book->GetName());
-    const wxRect client(book->GetClientSize());
-    const std::map<int, wxRect> areas = TabAreas(book);
-    for (size_t i = 0; i < book->GetPageCount(); ++i) {
-        SCOPED_TRACE(book->GetPageText(i));
-        const auto area = areas.find(static_cast<int>(i));
-        ASSERT_NE(area, areas.end()) << "the tab is nowhere";
-        EXPECT_TRUE(client.Contains(area->second))
-            << "tab at " << area->second.x << "," << area->second.y << " " << area->second.width << "x"
-            << area->second.height << ", notebook " << client.width << "x" << client.height;
-    }
-    // The notebook itself lies within the dialog.
-    wxWindow* dialog = wxGetTopLevelParent(book);
-    const wxRect inDialog(dialog->ScreenToClient(book->GetScreenPosition()), book->GetSize());
-    EXPECT_TRUE(wxRect(dialog->GetClientSize()).Contains(inDialog));
-}
 
 // The dialog as the screen shows it, kept in the build directory for review.
 void KeepScreenshot(wxWindow* dialog, const wxString& name)

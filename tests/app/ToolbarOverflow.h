@@ -1,0 +1,15 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <string>
+#include <vector>
+
+class wxToolBar;
+
+// The short help of every tool of `toolbar` that the user cannot see in the
+// bar, because GTK moved it into the overflow menu behind the bar's arrow.
+std::vector<wxString> ToolsInOverflow(const wxToolBar* toolbar);
+
+// The texts quoted one after the other, for a test's message.
+std::string Listed(const std::vector<wxString>& texts);
