@@ -82,7 +82,7 @@ fi
 
 # Our programs read the options from a settings file of their own: the defaults.
 fresh_home() {
-    rm -rf "$work/home"
+    rm -rf "${work:?}/home"
     mkdir -p "$work/home/.config"
 }
 
