@@ -1,78 +1,212 @@
 #!/bin/sh
-# Builds the benchmarks in build-bench (Release), runs every one of them with
-# small inputs and prints one table: each Mosaicor figure beside ImageMagick
-# and libvips doing the same work, as ratios, with peak memory.
-# Usage: sh bench/run-all.sh [WORK_DIR]   (needs imagemagick and libvips-tools)
+# Times this program's work as whole processes on real-size inputs beside
+# libvips, ImageMagick and a floor (one thread of libjpeg-turbo / libpng doing
+# the least the work needs), and prints the table README.md shows.
+#
+# Usage: sh bench/run-all.sh [WORK_DIR]
+#   WORK_DIR keeps the generated pictures for the next run (a new temp dir
+#   otherwise). BENCH_RUNS (default 3) sets the runs per command,
+#   BENCH_DISPLAY the first X display number to try for Xvfb (default 200),
+#   BENCH_PNG_FULL=1 saves the PNG row from the 12 MP files as well (about
+#   five minutes per command on two cores: zlib level 9).
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-bench"
+bin="$build/bin"
 work=${1:-$(mktemp -d)}
-rows="$work/rows.txt"
-mkdir -p "$work/read" "$work/save" "$work/zoom"
-: >"$rows"
+runs=${BENCH_RUNS:-3}
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+in="$work/in"
+out="$work/out"
+times="$work/times.txt"
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target image_read_bench construct_save_bench pane_zoom_bench -j2 >/dev/null
+need() {
+    for command in "$@"; do
+        command -v "$command" >/dev/null 2>&1 || {
+            echo "run-all.sh needs $command (packages: libvips-tools imagemagick time xvfb" \
+                "libjpeg62-turbo-dev libpng-dev libx11-dev)" >&2
+            exit 1
+        }
+    done
+}
+need vips vipsthumbnail montage mogrify Xvfb cmake
+[ -x /usr/bin/time ] || need /usr/bin/time
 
-# Each benchmark's own table goes to WORK_DIR/NAME.txt; its rows go to the
-# combined table.
-run() {
-    name=$1
-    shift
-    echo "running $name ..." >&2
-    if ! BENCH_ROWS="$rows" sh "$root/bench/$name.sh" "$build" "$@" >"$work/$name.txt" 2>&1; then
-        cat "$work/$name.txt" >&2
+echo "building in $build ..." >&2
+launcher=""
+if command -v ccache >/dev/null 2>&1; then
+    launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache"
+fi
+# shellcheck disable=SC2086 # the launcher options are two words or none
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF $launcher >"$work/build.log"
+cmake --build "$build" -j2 --target mosaicor minimal_frame construct_save_bench pane_zoom_bench \
+    folder_thumbnail_bench make_photos floor_save floor_decode map_watch >>"$work/build.log" 2>&1 || {
+    tail -n 30 "$work/build.log" >&2
+    exit 1
+}
+
+# The pictures, written once: 20 photographs of 12 MP, 200 of 6 MP alone in
+# their folder (the folder pane lists every picture there) and 16 elements of
+# 1000x750.
+echo "pictures in $in ..." >&2
+mkdir -p "$in/photo" "$in/folder" "$in/tile" "$out"
+"$bin/make_photos" "$in/photo" photo 20 4000 3000
+"$bin/make_photos" "$in/folder" thumb 200 3000 2000
+"$bin/make_photos" "$in/tile" tile 16 1000 750
+# PATTERN COUNT [REPEATS]: the files PATTERN-000 ... in order, the whole list REPEATS times.
+files() {
+    r=0
+    while [ "$r" -lt "${3:-1}" ]; do
+        i=0
+        while [ "$i" -lt "$2" ]; do
+            printf '%s-%03d.jpg ' "$1" "$i"
+            i=$((i + 1))
+        done
+        r=$((r + 1))
+    done
+}
+photos16=$(files "$in/photo/photo" 16)
+photos20=$(files "$in/photo/photo" 20)
+photos100=$(files "$in/photo/photo" 20 5)
+thumbs=$(files "$in/folder/thumb" 200)
+tiles16=$(files "$in/tile/tile" 16)
+tiles400=$(files "$in/tile/tile" 16 25)
+png_files=$tiles16
+png_name="save 4x4 of 1000x750 as PNG level 9"
+if [ "${BENCH_PNG_FULL:-0}" = 1 ]; then
+    png_files=$photos16
+    png_name="save 4x4 of 12 MP as PNG level 9"
+fi
+
+# Our programs read the options from a settings file of their own: the defaults.
+fresh_home() {
+    rm -rf "${work:?}/home"
+    mkdir -p "$work/home/.config"
+}
+
+# measure ROW SIDE COMMAND...: runs the command once under /usr/bin/time and
+# adds "ROW|SIDE|seconds peak_kB minor_faults printed..." to the times.
+measure() {
+    row=$1 side=$2
+    shift 2
+    fresh_home
+    if ! HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+        /usr/bin/time -f '%e %M %R' -o "$work/time.txt" "$@" </dev/null >"$work/stdout.txt" 2>"$work/stderr.txt"; then
+        echo "failed: $*" >&2
+        cat "$work/stderr.txt" >&2
         exit 1
     fi
+    echo "$row|$side|$(cat "$work/time.txt") $(head -n 1 "$work/stdout.txt")" >>"$times"
 }
-run image_read_bench "$work/read"
-run construct_save_bench "$work/save" 4 4 1000 750
-run pane_zoom_bench "$work/zoom" 2000 1500
 
-# What starting each peer costs, to weigh against the small figures: the same
-# commands on a 64x64 JPEG.
-runs=5
-# shellcheck source-path=SCRIPTDIR source=bench-common.sh
-. "$root/bench/bench-common.sh"
-tiny="$work/tiny.jpg"
-convert -size 64x64 xc:gray "$tiny"
-startup=""
-start_up() {
-    label=$1
-    shift
-    measure "$@"
-    startup="${startup:+$startup, }$label $wall_ms"
+# The same for start-up, timed by map_watch up to the mapping of the main window.
+measure_start() {
+    row=$1 side=$2
+    shift 2
+    fresh_home
+    if ! HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" DISPLAY=":$display" \
+        "$bin/map_watch" "$@" </dev/null >"$work/stdout.txt" 2>"$work/stderr.txt"; then
+        echo "failed: $*" >&2
+        cat "$work/stderr.txt" >&2
+        exit 1
+    fi
+    echo "$row|$side|$(cat "$work/stdout.txt")" >>"$times"
 }
-start_up convert convert "$tiny" -thumbnail 128x128 "$work/tiny-im.jpg"
-start_up vipsthumbnail vipsthumbnail "$tiny" -s 128 -o "$work/tiny-vips.jpg"
-start_up montage montage -mode concatenate -tile 1x1 "$tiny" "$work/tiny-im.png"
-start_up "vips arrayjoin" vips arrayjoin "$tiny" "$work/tiny-vips.png" --across 1
-start_up mogrify mogrify -path "$work" -format ppm -scale 50% "$tiny"
 
-awk '
-function ratio(a, b) { return b > 0 ? sprintf("%.2f", a / b) : "-" }
-function row(work, ours, im, imr, vips, vipsr, ours_mb, im_mb, vips_mb) {
-    printf "%-40s %11s %14s %6s %10s %6s %11s %8s %8s\n", work, ours, im, imr, vips, vipsr, ours_mb, im_mb, vips_mb
+note() {
+    echo "$(date +%T) $*" >&2
 }
-BEGIN { row("work", "Mosaicor ms", "ImageMagick ms", "ratio", "libvips ms", "ratio", "Mosaicor MB", "IM MB", "vips MB") }
-{
-    work = $7
-    for (i = 8; i <= NF; ++i) work = work " " $i
-    row(work, sprintf("%.0f", $1), $2, ratio($1, $2), $3, ratio($1, $3), $4, $5, $6)
-}' "$rows"
-cat <<NOTES
-ratio = Mosaicor time / peer time: below 1, Mosaicor is faster. Times are the best of several
-runs; MB is peak resident memory. Peers are timed as whole processes (start-up and writing
-their output included); Mosaicor's times are taken inside the bench process around the work.
-- thumbnail: Mosaicor's folder-pane thumbnail (whole decode, box scaling) against
-  convert -thumbnail 128x128 and vipsthumbnail -s 128 (which shrinks while decoding)
-- save: Mosaicor's output save (tiles decoded again, composed, encoded) against
-  montage -mode concatenate and vips arrayjoin, same JPEG quality and PNG zlib level;
-  Mosaicor MB is its whole process, which also placed the tiles
-- zoom: every step reloads the 100 elements (20 decodes) and keeps them for painting, against
-  mogrify -scale N% and vipsthumbnail on the 20 files, one process per step, writing PPM files
-Peer start-up in ms (the same command on a 64x64 JPEG; the zoom starts each peer 9 times):
-  $startup
-Each benchmark's own table: $work/*_bench.txt
-NOTES
+
+: >"$times"
+# The sides of each row take turns (A B C A B C ...), so that a change in
+# the machine's load touches all of them alike.
+run=1
+while [ "$run" -le "$runs" ]; do
+    note "run $run of $runs: save 4x4 of 12 MP as JPEG"
+    # shellcheck disable=SC2086 # the file lists are meant to split
+    {
+        measure jpeg Mosaicor "$bin/construct_save_bench" "$out/ours.jpg" 4 $photos16
+        measure jpeg libvips vips arrayjoin "$photos16" "$out/vips.jpg[Q=90,subsample-mode=on]" --across 4
+        measure jpeg floor "$bin/floor_save" "$out/floor.jpg" jpeg 4 $photos16
+    }
+    run=$((run + 1))
+done
+run=1
+while [ "$run" -le "$runs" ]; do
+    note "run $run of $runs: $png_name"
+    # shellcheck disable=SC2086
+    {
+        measure png Mosaicor "$bin/construct_save_bench" "$out/ours.png" 4 $png_files
+        measure png libvips vips arrayjoin "$png_files" "$out/vips.png[compression=9,filter=all]" --across 4
+        measure png ImageMagick montage -mode concatenate -tile 4x4 -quality 95 $png_files "$out/im.png"
+        measure png floor "$bin/floor_save" "$out/floor.png" png 4 $png_files
+    }
+    run=$((run + 1))
+done
+rm -f "$out"/*.png "$out"/*.jpg
+run=1
+while [ "$run" -le "$runs" ]; do
+    note "run $run of $runs: zoom step"
+    # shellcheck disable=SC2086
+    {
+        measure zoom Mosaicor "$bin/pane_zoom_bench" 10 $photos100
+        measure zoom libvips vipsthumbnail -s 600x450 -o "$out/%s-zoom.ppm" $photos20
+        measure zoom floor "$bin/floor_decode" $photos20
+    }
+    run=$((run + 1))
+done
+rm -f "$out"/*.ppm
+run=1
+while [ "$run" -le "$runs" ]; do
+    note "run $run of $runs: thumbnails"
+    # shellcheck disable=SC2086
+    {
+        measure thumb Mosaicor "$bin/folder_thumbnail_bench" "$in/folder" 200
+        measure thumb libvips vipsthumbnail -s 128 -o "$out/%s-vips.jpg" $thumbs
+        measure thumb ImageMagick mogrify -path "$out" -format jpg -thumbnail 128x128 $thumbs
+    }
+    rm -f "$out"/*.jpg
+    run=$((run + 1))
+done
+run=1
+while [ "$run" -le "$runs" ]; do
+    note "run $run of $runs: save 20x20 of 1000x750 (20000x15000) as JPEG"
+    # shellcheck disable=SC2086
+    {
+        measure grid Mosaicor "$bin/construct_save_bench" "$out/ours.jpg" 20 $tiles400
+        measure grid libvips vips arrayjoin "$tiles400" "$out/vips.jpg[Q=90,subsample-mode=on]" --across 20
+        measure grid floor "$bin/floor_save" "$out/floor.jpg" jpeg 20 $tiles400
+    }
+    run=$((run + 1))
+done
+rm -f "$out"/*.jpg
+
+# Start-up on an X server of our own: the first free display from BENCH_DISPLAY on.
+display=${BENCH_DISPLAY:-200}
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
+    display=$((display + 1))
+done
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null || true' EXIT
+waited=0
+until [ -e "/tmp/.X11-unix/X$display" ]; do
+    waited=$((waited + 1))
+    if [ "$waited" -gt 100 ]; then
+        echo "Xvfb did not start on :$display" >&2
+        exit 1
+    fi
+    sleep 0.1
+done
+run=1
+while [ "$run" -le "$((runs + 2))" ]; do
+    note "run $run of $((runs + 2)): start-up"
+    measure_start start Mosaicor "Mosaicor [" "$bin/mosaicor"
+    measure_start start "minimal wx frame" "Minimal frame" "$bin/minimal_frame"
+    run=$((run + 1))
+done
+
+awk -v png_name="$png_name" -f "$root/bench/table.awk" "$times"
+echo "Raw figures: $times" >&2
