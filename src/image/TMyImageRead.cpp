@@ -207,9 +207,8 @@ wxImage Sized(const wxImage& picture, const wxSize& size)
 }
 
 // Prepares the reduced decode of each path for `factor`; `next` hands out the
-// paths' indices to the workers.
-// A decode that fails here, even for want of memory, is left to the calls
-// that follow, which report it their own way.
+// paths' indices to the workers. A decode that fails here, even for want of
+// memory, is left to the calls that follow, which report it their own way.
 void PrepareEach(const std::vector<wxString>& paths, double factor, std::atomic<std::size_t>& next)
 {
     TMyDecodeStore& store = TMyDecodeStore::Shared();
