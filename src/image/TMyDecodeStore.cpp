@@ -56,18 +56,6 @@ wxSize RoomyTarget(const wxSize& stored, const wxSize& target)
                   std::max(target.y, std::min(2 * target.y, HalfRoundedUp(stored.y))));
 }
 
-TMyDecodeStore::Picture Decode(const wxString& path, const wxSize& target)
-{
-    TMyJpegDecoder decoder(path);
-    if (!decoder.IsOk())
-        return nullptr;
-    decoder.ScaleToAtLeast(RoomyTarget(decoder.GetSize(), target));
-    const wxImage picture = decoder.ReadImage();
-    if (!picture.IsOk() || !Covers(picture.GetSize(), target))
-        return nullptr;
-    return std::make_shared<const wxImage>(picture);
-}
-
 } // namespace
 
 struct TMyDecodeStore::Impl {
@@ -141,6 +129,17 @@ bool TMyDecodeStore::IsReducible(const wxSize& stored, const wxSize& target)
     return target.x <= HalfRoundedUp(stored.x) && target.y <= HalfRoundedUp(stored.y);
 }
 
+TMyDecodeStore::Picture TMyDecodeStore::Decode(TMyJpegDecoder& decoder, const wxSize& target)
+{
+    if (!decoder.IsOk())
+        return nullptr;
+    decoder.ScaleToAtLeast(RoomyTarget(decoder.GetSize(), target));
+    const wxImage picture = decoder.ReadImage();
+    if (!picture.IsOk() || !Covers(picture.GetSize(), target))
+        return nullptr;
+    return std::make_shared<const wxImage>(picture);
+}
+
 TMyDecodeStore::Picture TMyDecodeStore::Obtain(const wxString& path, const wxSize& target)
 {
     // The stamp is read before decoding: a change during the decode leaves an
@@ -157,7 +156,8 @@ TMyDecodeStore::Picture TMyDecodeStore::Obtain(const wxString& path, const wxSiz
         }
     }
     // Decoded unlocked, so that the zoom workers decode side by side.
-    const Picture decoded = Decode(path, target);
+    TMyJpegDecoder decoder(path);
+    const Picture decoded = Decode(decoder, target);
     if (!decoded)
         return nullptr;
     std::lock_guard<std::mutex> lock(m_impl->mutex);

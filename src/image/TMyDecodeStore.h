@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <memory>
 
+class TMyJpegDecoder;
+
 // Reduced decodes of JPEG files kept from one zoom step to the next. Decoding
 // is mostly entropy decoding, which no reduction saves, so a zoom step that
 // finds each file's earlier decode only has to scale it. A decode is made
@@ -47,6 +49,10 @@ public:
     // a new one, kept. Null when the path is no JPEG that TMyJpegDecoder
     // takes or decoding fails.
     Picture Obtain(const wxString& path, const wxSize& target);
+
+    // The decode Obtain would make for `target`, from a decoder that has only
+    // read its header (a file opened before it was swapped, say); not kept.
+    static Picture Decode(TMyJpegDecoder& decoder, const wxSize& target);
 
     // Drops every kept decode.
     void Clear();

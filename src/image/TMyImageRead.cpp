@@ -190,14 +190,6 @@ wxSize Stored(const wxSize& upright, int orientation)
     return IsTransposing(orientation) ? wxSize(upright.y, upright.x) : upright;
 }
 
-// The JPEG decoded at the smallest reduced scale still at least `target`.
-wxImage DecodeAtLeast(const wxString& path, const wxSize& target, const std::atomic<bool>* stop)
-{
-    TMyJpegDecoder decoder(path);
-    decoder.ScaleToAtLeast(target);
-    return decoder.ReadImage(stop);
-}
-
 // `picture` at exactly `size`.
 wxImage Sized(const wxImage& picture, const wxSize& size)
 {
@@ -228,13 +220,13 @@ void PrepareEach(const std::vector<wxString>& paths, double factor, std::atomic<
 class TMyImageRead::Impl {
 public:
     Impl(const wxString& path, bool useExifOrientation, const std::atomic<bool>* stop)
-        : path(path), stop(stop)
+        : path(path), stop(stop), opened(std::make_unique<TMyJpegDecoder>(path))
     {
-        const TMyJpegDecoder header(path);
-        lazyJpeg = header.IsOk();
+        lazyJpeg = opened->IsOk();
         if (lazyJpeg) {
-            facts = FactsOf(header);
+            facts = FactsOf(*opened);
         } else {
+            opened.reset();
             decoded = stop ? TMyImageCache::Decode(path, stop) : TMyImageCache::Reading().Load(path);
             facts = FactsOf(decoded);
         }
@@ -249,11 +241,44 @@ public:
         if (!lazyJpeg)
             return decoded;
         std::call_once(fullDecoded, [this] {
-            const wxImage picture = stop ? TMyImageCache::Decode(path, stop) : TMyImageCache::Reading().Load(path);
+            wxImage picture = stop ? TMyImageCache::Decode(path, stop) : TMyImageCache::Reading().Load(path);
+            if (!picture.IsOk())
+                if (const std::unique_ptr<TMyJpegDecoder> header = TakeOpened())
+                    picture = header->ReadImage(stop);
             if (picture.IsOk() && picture.GetSize() == facts.stored)
                 full = picture;
         });
         return full;
+    }
+
+    // The decoder that read the header, for the first decode only; null once
+    // taken. Its file is the one the facts describe even when the path has
+    // been given to another file since.
+    std::unique_ptr<TMyJpegDecoder> TakeOpened() const
+    {
+        std::lock_guard<std::mutex> lock(openedMutex);
+        return std::move(opened);
+    }
+
+    // The JPEG at the smallest reduction still at least `target`, from the
+    // opened file while it is unused.
+    wxImage AtLeast(const wxSize& target) const
+    {
+        std::unique_ptr<TMyJpegDecoder> decoder = TakeOpened();
+        if (!decoder)
+            decoder = std::make_unique<TMyJpegDecoder>(path);
+        decoder->ScaleToAtLeast(target);
+        return decoder->ReadImage(stop);
+    }
+
+    // The reduced decode kept for the file, or made from the opened file
+    // when the path no longer leads to a JPEG.
+    TMyDecodeStore::Picture Reduced(const wxSize& target) const
+    {
+        if (TMyDecodeStore::Picture kept = TMyDecodeStore::Shared().Obtain(path, target))
+            return kept;
+        const std::unique_ptr<TMyJpegDecoder> header = TakeOpened();
+        return header ? TMyDecodeStore::Decode(*header, target) : nullptr;
     }
 
     const wxString path;
@@ -267,6 +292,8 @@ public:
     int orientation = Upright;
 
 private:
+    mutable std::mutex openedMutex;
+    mutable std::unique_ptr<TMyJpegDecoder> opened;
     mutable std::once_flag fullDecoded;
     mutable wxImage full;
 };
@@ -326,8 +353,8 @@ wxImage TMyImageRead::GetScaledOriented(int rotation, double factor) const
     TMyImageCache& implementation = TMyImageCache::Reading();
     const wxSize target = TMyImageCache::ScaledSize(m_impl->facts.stored, factor);
     if (m_impl->lazyJpeg && TMyDecodeStore::IsReducible(m_impl->facts.stored, target))
-        if (const TMyDecodeStore::Picture kept = TMyDecodeStore::Shared().Obtain(m_impl->path, target))
-            return implementation.Orient(implementation.Fit(kept, target), m_impl->orientation, rotation);
+        if (const TMyDecodeStore::Picture reduced = m_impl->Reduced(target))
+            return implementation.Orient(implementation.Fit(reduced, target), m_impl->orientation, rotation);
     const wxImage scaled = implementation.Scale(m_impl->Full(), factor);
     return implementation.Orient(scaled, m_impl->orientation, rotation);
 }
@@ -339,8 +366,7 @@ wxImage TMyImageRead::GetThumbnail(int rotation, const wxSize& target) const
     // A sliver of a picture still gets a one-pixel-wide thumbnail.
     const wxSize upright(std::max(target.x, 1), std::max(target.y, 1));
     const wxSize size = Stored(upright, m_impl->orientation);
-    const wxImage source =
-        m_impl->lazyJpeg ? DecodeAtLeast(m_impl->path, size, m_impl->stop) : m_impl->decoded;
+    const wxImage source = m_impl->lazyJpeg ? m_impl->AtLeast(size) : m_impl->decoded;
     return TMyImageCache::Reading().Orient(Sized(source, size), m_impl->orientation, rotation);
 }
 
