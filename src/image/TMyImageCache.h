@@ -18,7 +18,9 @@
 // The current implementations belong to the calling thread: a scope opened on
 // the GUI thread caches for the GUI thread only, and another thread (the
 // folder watch) keeps reading through its own plain implementation. Nothing
-// is shared between threads, so swapping needs no lock.
+// is shared between threads, so swapping needs no lock. What outlives the
+// scopes and is shared, the reduced JPEG decodes kept from one zoom step to
+// the next, lives in TMyDecodeStore, which locks for itself.
 class TMyImageCache {
 public:
     virtual ~TMyImageCache();
