@@ -9,6 +9,7 @@
 
 #include "app/TMyAppStrings.h"
 #include "construct/TMySplitAxis.h"
+#include "image/TMyImageRead.h"
 #include "settings/TMyOptionStore.h"
 
 namespace {
@@ -31,6 +32,18 @@ ElementMap Renumber(const ElementMap& elements, const std::function<TMyElementKe
     for (const auto& [key, element] : elements)
         renumbered.emplace(newKey(key), element);
     return renumbered;
+}
+
+// Decodes the elements' files for `zoom` side by side, each file once, so
+// that reloading the elements one after the other only scales.
+void PrepareReload(const ElementMap& elements, double zoom)
+{
+    std::vector<wxString> paths;
+    for (const auto& [key, element] : elements)
+        paths.push_back(element.GetPath());
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    TMyImageRead::PrepareScaled(paths, zoom);
 }
 
 bool AnyInLine(const ElementMap& elements, KeyIndex axis, std::uint64_t index)
@@ -165,6 +178,7 @@ public:
     {
         Snapshot& entry = history[position];
         if (entry.readWithOtherExif || std::fabs(entry.zoom - zoom) > GetAppStrings().ZoomTolerance) {
+            PrepareReload(entry.elements, zoom);
             for (auto& [key, element] : entry.elements)
                 element.Reload(zoom);
             entry.zoom = zoom;
@@ -391,6 +405,7 @@ bool TMyConstruct::IsSaved() const
 
 void TMyConstruct::SetZoom(double zoom)
 {
+    PrepareReload(m_impl->elements, zoom);
     for (auto& [key, element] : m_impl->elements)
         element.Reload(zoom);
     m_impl->zoom = zoom;

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <exception>
 #include <future>
@@ -161,6 +162,9 @@ private:
     // destruction; the worker waits on it between cycles and ends once it is set.
     std::promise<void> m_stopSignal;
     const std::future<void> m_stopRequested = m_stopSignal.get_future();
+    // The same signal for the reader, which looks at it while it decodes, so
+    // that a huge picture cannot hold up the worker's end.
+    std::atomic<bool> m_stopDecoding{false};
     bool m_workerStarted = false;
 
     // Shared, under m_shared.
@@ -204,6 +208,7 @@ TMyFolderThread::Impl::Impl(const wxString& directory, const TMyFolderThread& ow
 
 TMyFolderThread::Impl::~Impl()
 {
+    m_stopDecoding = true;
     m_stopSignal.set_value();
     if (m_workerStarted)
         GetThread()->Wait();
@@ -313,7 +318,11 @@ void TMyFolderThread::Impl::MakeThumbnails(const CycleSettings& cycle, Clock::ti
             return;
         if (StopRequested())
             return;
-        batch.thumbnails.push_back({index, MakeThumbnail(m_directory + entry.name)});
+        wxImage thumbnail = MakeThumbnail(m_directory + entry.name);
+        // A decode cut short by the stop made no thumbnail worth showing.
+        if (StopRequested())
+            return;
+        batch.thumbnails.push_back({index, std::move(thumbnail)});
         entry.thumbnailDone = true;
         ++made;
     }
@@ -321,7 +330,7 @@ void TMyFolderThread::Impl::MakeThumbnails(const CycleSettings& cycle, Clock::ti
 
 wxImage TMyFolderThread::Impl::MakeThumbnail(const wxString& path) const
 {
-    const TMyImageRead read(path, m_useExifOrientation);
+    const TMyImageRead read(path, m_useExifOrientation, &m_stopDecoding);
     wxImage picture;
     if (read.IsOk())
         picture = read.GetThumbnail(0, ThumbnailTarget(read.GetSize(), m_thumbnailSide));
@@ -336,7 +345,7 @@ wxImage TMyFolderThread::Impl::MakeThumbnail(const wxString& path) const
     return thumbnail;
 }
 
-// Between thumbnails, so that destruction waits for one decoding at most.
+// Between thumbnails; within one the reader looks at m_stopDecoding.
 bool TMyFolderThread::Impl::StopRequested() const
 {
     return m_stopRequested.wait_for(Milliseconds(0)) == std::future_status::ready;

@@ -1,6 +1,7 @@
 #include "image/TMyImageCache.h"
 
 #include <wx/log.h>
+#include <wx/stream.h>
 
 #include <algorithm>
 #include <map>
@@ -9,6 +10,7 @@
 #include "app/TMyAppStrings.h"
 #include "image/NMyBoxAverage.h"
 #include "image/TMyDecoderScreen.h"
+#include "image/TMyJpegDecoder.h"
 #include "platform/TMyRegularFile.h"
 
 namespace {
@@ -60,6 +62,76 @@ wxImage FindOrCompute(TMyResultsBySource& results, const wxImage& source, Comput
     return result;
 }
 
+// Fitted images by kept decode and size; each entry keeps its decode alive
+// so that no other decode can take over the address while the map lives.
+using TMyFitKey = std::pair<const wxImage*, std::pair<int, int>>;
+using TMyFittedByDecode = std::map<TMyFitKey, std::pair<TMyDecodeStore::Picture, wxImage>>;
+
+// Hands the file's bytes to a decoder until the stop signal comes; from then
+// on every read fails, which ends the handlers' decoding loops.
+class TMyStoppableStream : public wxFilterInputStream {
+public:
+    TMyStoppableStream(wxInputStream& source, const std::atomic<bool>& stop)
+        : wxFilterInputStream(source), m_stop(stop)
+    {
+    }
+
+    wxFileOffset GetLength() const override { return m_parent_i_stream->GetLength(); }
+    bool IsSeekable() const override { return m_parent_i_stream->IsSeekable(); }
+
+protected:
+    size_t OnSysRead(void* buffer, size_t size) override
+    {
+        if (m_stop.load()) {
+            m_lasterror = wxSTREAM_READ_ERROR;
+            return 0;
+        }
+        const size_t read = m_parent_i_stream->Read(buffer, size).LastRead();
+        m_lasterror = m_parent_i_stream->GetLastError();
+        return read;
+    }
+    wxFileOffset OnSysSeek(wxFileOffset position, wxSeekMode mode) override
+    {
+        return m_parent_i_stream->SeekI(position, mode);
+    }
+    wxFileOffset OnSysTell() const override { return m_parent_i_stream->TellI(); }
+
+private:
+    const std::atomic<bool>& m_stop;
+};
+
+// The JPEG decoded by libjpeg itself, typed and with the resolution options
+// the toolkit's handler sets (only for a file with a JFIF header).
+wxImage DecodeJpeg(TMyJpegDecoder& decoder, const std::atomic<bool>* stop)
+{
+    wxImage picture = decoder.ReadImage(stop);
+    if (!picture.IsOk())
+        return picture;
+    picture.SetType(wxBITMAP_TYPE_JPEG);
+    if (decoder.HasDensity()) {
+        picture.SetOption(wxIMAGE_OPTION_RESOLUTIONX, decoder.GetDensity().x);
+        picture.SetOption(wxIMAGE_OPTION_RESOLUTIONY, decoder.GetDensity().y);
+        picture.SetOption(wxIMAGE_OPTION_RESOLUTIONUNIT, decoder.GetDensityUnit());
+    }
+    return picture;
+}
+
+// Every decoder that claims the file is tried in turn, as the toolkit does
+// for an unknown type, but only on a file it can take safely. Each of these
+// steps leaves the stream at the file's start.
+wxImage DecodeWithHandlers(wxInputStream& stream)
+{
+    for (wxObject* object : wxImage::GetHandlers()) {
+        auto* handler = static_cast<wxImageHandler*>(object);
+        const wxBitmapType type = handler->GetType();
+        wxImage image;
+        if (handler->CanRead(stream) && !TMyDecoderScreen::IsUnsafe(type, stream) &&
+            image.LoadFile(stream, type, -1))
+            return image;
+    }
+    return wxImage();
+}
+
 }  // namespace
 
 TMyImageCache::~TMyImageCache() = default;
@@ -97,8 +169,11 @@ wxImage TMyImageCache::ScaleTo(const wxImage& image, const wxSize& size)
     return image.Scale(size.GetWidth(), size.GetHeight(), quality);
 }
 
-wxImage TMyImageCache::Impl::Load(const wxString& path)
+wxImage TMyImageCache::Decode(const wxString& path, const std::atomic<bool>* stop)
 {
+    TMyJpegDecoder jpeg(path);
+    if (jpeg.IsOk())
+        return DecodeJpeg(jpeg, stop);
     // Only a regular file is a picture; a pipe, a device or a directory is
     // not opened for the decoders at all.
     TMyRegularFile file(path);
@@ -107,19 +182,16 @@ wxImage TMyImageCache::Impl::Load(const wxString& path)
     // Undecodable files are an expected outcome the caller reports itself;
     // the decoders' messages would otherwise pop up as error boxes.
     wxLogNull quiet;
-    // Every decoder that claims the file is tried in turn, as the toolkit
-    // does for an unknown type, but only on a file it can take safely. Each
-    // of these steps leaves the stream at the file's start.
-    wxInputStream& stream = file.GetStream();
-    for (wxObject* object : wxImage::GetHandlers()) {
-        auto* handler = static_cast<wxImageHandler*>(object);
-        const wxBitmapType type = handler->GetType();
-        wxImage image;
-        if (handler->CanRead(stream) && !TMyDecoderScreen::IsUnsafe(type, stream) &&
-            image.LoadFile(stream, type, -1))
-            return image;
-    }
-    return wxImage();
+    if (!stop)
+        return DecodeWithHandlers(file.GetStream());
+    TMyStoppableStream stoppable(file.GetStream(), *stop);
+    wxImage picture = DecodeWithHandlers(stoppable);
+    return stop->load() ? wxImage() : picture;
+}
+
+wxImage TMyImageCache::Impl::Load(const wxString& path)
+{
+    return Decode(path, nullptr);
 }
 
 wxImage TMyImageCache::Impl::Scale(const wxImage& image, double factor)
@@ -127,6 +199,15 @@ wxImage TMyImageCache::Impl::Scale(const wxImage& image, double factor)
     if (!image.IsOk())
         return image;
     return ScaleTo(image, ScaledSize(image.GetSize(), factor));
+}
+
+wxImage TMyImageCache::Impl::Fit(const TMyDecodeStore::Picture& picture, const wxSize& size)
+{
+    // The kept image itself is never handed on: its reference count is not
+    // safe across threads.
+    if (picture->GetSize() == size)
+        return picture->Copy();
+    return ScaleTo(*picture, size);
 }
 
 wxImage TMyImageCache::Impl::Orient(const wxImage& image, int orientation, int rotation)
@@ -166,6 +247,7 @@ struct TMyImageCache::ImplCache::Maps {
     std::unique_ptr<TMyImageCache> computer;
     std::map<wxString, wxImage> decoded;
     TMyResultsBySource scaled;
+    TMyFittedByDecode fitted;
     TMyResultsBySource oriented;
     TMyResultsBySource rotated;
     double factor = 0;
@@ -203,6 +285,17 @@ wxImage TMyImageCache::ImplCache::Scale(const wxImage& image, double factor)
     }
     return FindOrCompute(m_maps->scaled, image,
                          [&] { return m_maps->computer->Scale(image, factor); });
+}
+
+wxImage TMyImageCache::ImplCache::Fit(const TMyDecodeStore::Picture& picture, const wxSize& size)
+{
+    const TMyFitKey key(picture.get(), {size.x, size.y});
+    const auto found = m_maps->fitted.find(key);
+    if (found != m_maps->fitted.end())
+        return found->second.second;
+    wxImage result = m_maps->computer->Fit(picture, size);
+    m_maps->fitted.emplace(key, std::make_pair(picture, result));
+    return result;
 }
 
 wxImage TMyImageCache::ImplCache::Orient(const wxImage& image, int orientation, int rotation)

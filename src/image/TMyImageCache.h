@@ -3,7 +3,10 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include <atomic>
 #include <memory>
+
+#include "image/TMyDecodeStore.h"
 
 // The replaceable implementation behind image reading and element rotation.
 // Each role has its own current implementation: `Reading()` decodes, scales
@@ -15,7 +18,9 @@
 // The current implementations belong to the calling thread: a scope opened on
 // the GUI thread caches for the GUI thread only, and another thread (the
 // folder watch) keeps reading through its own plain implementation. Nothing
-// is shared between threads, so swapping needs no lock.
+// is shared between threads, so swapping needs no lock. What outlives the
+// scopes and is shared, the reduced JPEG decodes kept from one zoom step to
+// the next, lives in TMyDecodeStore, which locks for itself.
 class TMyImageCache {
 public:
     virtual ~TMyImageCache();
@@ -26,6 +31,9 @@ public:
     // Scaling to ScaledSize(size, factor) with ScaleTo; an image that is not
     // IsOk is returned as it is.
     virtual wxImage Scale(const wxImage& image, double factor) = 0;
+    // A kept decode scaled to exactly `size` with ScaleTo (a copy when it is
+    // that size already).
+    virtual wxImage Fit(const TMyDecodeStore::Picture& picture, const wxSize& size) = 0;
     // Undoes the Exif orientation (1..8), then turns `rotation` quarter turns clockwise.
     virtual wxImage Orient(const wxImage& image, int orientation, int rotation) = 0;
     // A quarter turn, clockwise or counter-clockwise.
@@ -49,6 +57,14 @@ public:
     // `image` scaled to `size` (both sides positive) with the program's scale
     // quality, also where a side is too long for the toolkit's box averaging.
     static wxImage ScaleTo(const wxImage& image, const wxSize& size);
+
+    // The decoding behind Load, with a stop signal: JPEG files that libjpeg
+    // decodes to RGB go to TMyJpegDecoder (the toolkit's pixels and
+    // resolution options, without clearing the picture first), everything
+    // else to the toolkit's handlers. Once `stop` (if given) turns true the
+    // decode is abandoned and the result is not IsOk: the JPEG decoder looks
+    // at it between bands of rows, the handlers find their stream ending.
+    static wxImage Decode(const wxString& path, const std::atomic<bool>* stop);
 };
 
 // Computes every result anew and holds nothing.
@@ -56,15 +72,17 @@ class TMyImageCache::Impl : public TMyImageCache {
 public:
     wxImage Load(const wxString& path) override;
     wxImage Scale(const wxImage& image, double factor) override;
+    wxImage Fit(const TMyDecodeStore::Picture& picture, const wxSize& size) override;
     wxImage Orient(const wxImage& image, int orientation, int rotation) override;
     wxImage Rotate(const wxImage& image, bool clockwise) override;
 };
 
 // Remembers results for the length of one operation: decoded images by path,
 // and scaled, oriented and rotated images by the identity of their source's
-// pixel buffer. Only one scale factor, one rotation and one turning direction
-// are remembered at a time; a change empties that map. Misses are computed by
-// `computer` (the plain implementation unless given).
+// pixel buffer, fitted images by kept decode and size. Only one scale factor,
+// one rotation and one turning direction are remembered at a time; a change
+// empties that map. Misses are computed by `computer` (the plain
+// implementation unless given).
 class TMyImageCache::ImplCache : public TMyImageCache {
 public:
     ImplCache();
@@ -73,6 +91,7 @@ public:
 
     wxImage Load(const wxString& path) override;
     wxImage Scale(const wxImage& image, double factor) override;
+    wxImage Fit(const TMyDecodeStore::Picture& picture, const wxSize& size) override;
     wxImage Orient(const wxImage& image, int orientation, int rotation) override;
     wxImage Rotate(const wxImage& image, bool clockwise) override;
 

@@ -43,7 +43,9 @@ public:
     void Reload(double zoom)
     {
         const TMyImageRead read(path);
-        valid = read.IsOk();
+        // A JPEG's header may read well and its data still fail to decode.
+        const wxImage shown = read.IsOk() ? read.GetScaledOriented(rotation, zoom) : wxImage();
+        valid = shown.IsOk();
         if (!valid) {
             display = Placeholder(TMyImageCache::ScaledSize(wxSize(width, height), zoom));
             return;
@@ -53,7 +55,7 @@ public:
         height = size.y;
         std::tie(resolutionX, resolutionY) = read.GetResolution();
         resolutionUnit = read.GetResolutionUnit();
-        display = read.GetScaledOriented(rotation, zoom);
+        display = shown;
         if (rotation % 2 == 1) {
             std::swap(width, height);
             std::swap(resolutionX, resolutionY);

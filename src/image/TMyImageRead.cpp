@@ -4,10 +4,16 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "app/TMyAppStrings.h"
 #include "image/TMyEndian.h"
+#include "image/TMyDecodeStore.h"
 #include "image/TMyImageCache.h"
+#include "image/TMyJpegDecoder.h"
 #include "platform/TMyRegularFile.h"
 #include "settings/TMyOptionStore.h"
 
@@ -130,32 +136,166 @@ int OrientationLeftByDecoder(wxBitmapType type, int orientation)
     return TiffLeft[orientation];
 }
 
-// The Exif orientation still to apply to a decoded picture.
-int OrientationToApply(const wxString& path, const wxImage& decoded, bool useExifOrientation)
+// The Exif orientation recorded for a file of `type`, 1 where none counts.
+int RecordedOrientation(const wxString& path, wxBitmapType type, bool useExifOrientation)
 {
-    const int recorded = TMyImageRead::ReadExifOrientation(path, decoded, useExifOrientation);
-    return decoded.IsOk() ? OrientationLeftByDecoder(decoded.GetType(), recorded) : recorded;
+    if (!useExifOrientation || (type != wxBITMAP_TYPE_JPEG && type != wxBITMAP_TYPE_TIFF))
+        return Upright;
+    return ReadFileOrientation(path, type);
+}
+
+// What a reader knows of its file before any pixel is asked for: from a
+// JPEG's header, or from the picture of any other format decoded whole.
+struct TMyFileFacts {
+    bool ok = false;
+    wxBitmapType type = wxBITMAP_TYPE_INVALID;
+    wxSize stored;
+    std::optional<int> resolutionX;
+    std::optional<int> resolutionY;
+    std::optional<int> resolutionUnit;
+};
+
+std::optional<int> OptionOf(const wxImage& picture, const wxString& name)
+{
+    return picture.HasOption(name) ? std::optional<int>(picture.GetOptionInt(name)) : std::nullopt;
+}
+
+TMyFileFacts FactsOf(const wxImage& decoded)
+{
+    if (!decoded.IsOk())
+        return {};
+    return {true,
+            decoded.GetType(),
+            decoded.GetSize(),
+            OptionOf(decoded, wxIMAGE_OPTION_RESOLUTIONX),
+            OptionOf(decoded, wxIMAGE_OPTION_RESOLUTIONY),
+            OptionOf(decoded, wxIMAGE_OPTION_RESOLUTIONUNIT)};
+}
+
+// The same facts as the toolkit's handler records in a full decode.
+TMyFileFacts FactsOf(const TMyJpegDecoder& header)
+{
+    TMyFileFacts facts{true, wxBITMAP_TYPE_JPEG, header.GetSize(), {}, {}, {}};
+    if (header.HasDensity()) {
+        facts.resolutionX = header.GetDensity().x;
+        facts.resolutionY = header.GetDensity().y;
+        facts.resolutionUnit = header.GetDensityUnit();
+    }
+    return facts;
+}
+
+// `upright` in the stored picture's terms.
+wxSize Stored(const wxSize& upright, int orientation)
+{
+    return IsTransposing(orientation) ? wxSize(upright.y, upright.x) : upright;
+}
+
+// `picture` at exactly `size`.
+wxImage Sized(const wxImage& picture, const wxSize& size)
+{
+    if (!picture.IsOk() || picture.GetSize() == size)
+        return picture;
+    return TMyImageCache::ScaleTo(picture, size);
+}
+
+// Prepares the reduced decode of each path for `factor`; `next` hands out the
+// paths' indices to the workers. A decode that fails here, even for want of
+// memory, is left to the calls that follow, which report it their own way.
+void PrepareEach(const std::vector<wxString>& paths, double factor, std::atomic<std::size_t>& next)
+{
+    TMyDecodeStore& store = TMyDecodeStore::Shared();
+    for (std::size_t index = next++; index < paths.size(); index = next++) {
+        try {
+            const TMyJpegDecoder header(paths[index]);
+            const wxSize target = TMyImageCache::ScaledSize(header.GetSize(), factor);
+            if (header.IsOk() && TMyDecodeStore::IsReducible(header.GetSize(), target))
+                store.Obtain(paths[index], target);
+        } catch (const std::exception&) {
+        }
+    }
 }
 
 }  // namespace
 
 class TMyImageRead::Impl {
 public:
-    Impl(const wxString& path, bool useExifOrientation)
-        : decoded(TMyImageCache::Reading().Load(path)),
-          orientation(OrientationToApply(path, decoded, useExifOrientation))
+    Impl(const wxString& path, bool useExifOrientation, const std::atomic<bool>* stop)
+        : path(path), stop(stop), opened(std::make_unique<TMyJpegDecoder>(path))
     {
+        lazyJpeg = opened->IsOk();
+        if (lazyJpeg) {
+            facts = FactsOf(*opened);
+        } else {
+            opened.reset();
+            decoded = stop ? TMyImageCache::Decode(path, stop) : TMyImageCache::Reading().Load(path);
+            facts = FactsOf(decoded);
+        }
+        const int recorded = RecordedOrientation(path, facts.type, useExifOrientation && facts.ok);
+        orientation = OrientationLeftByDecoder(facts.type, recorded);
     }
 
-    int OptionOr(const wxString& name, int fallback) const
+    // The full-size picture, decoded on first use for a JPEG; not IsOk if the
+    // file no longer decodes to the size its header gave.
+    const wxImage& Full() const
     {
-        return decoded.IsOk() && decoded.HasOption(name) ? decoded.GetOptionInt(name) : fallback;
+        if (!lazyJpeg)
+            return decoded;
+        std::call_once(fullDecoded, [this] {
+            wxImage picture = stop ? TMyImageCache::Decode(path, stop) : TMyImageCache::Reading().Load(path);
+            if (!picture.IsOk())
+                if (const std::unique_ptr<TMyJpegDecoder> header = TakeOpened())
+                    picture = header->ReadImage(stop);
+            if (picture.IsOk() && picture.GetSize() == facts.stored)
+                full = picture;
+        });
+        return full;
     }
 
-    // The decoded picture exactly as the decoder delivered it.
-    const wxImage decoded;
-    // The Exif orientation still to apply to `decoded`.
-    const int orientation;
+    // The decoder that read the header, for the first decode only; null once
+    // taken. Its file is the one the facts describe even when the path has
+    // been given to another file since.
+    std::unique_ptr<TMyJpegDecoder> TakeOpened() const
+    {
+        std::lock_guard<std::mutex> lock(openedMutex);
+        return std::move(opened);
+    }
+
+    // The JPEG at the smallest reduction still at least `target`, from the
+    // opened file while it is unused.
+    wxImage AtLeast(const wxSize& target) const
+    {
+        std::unique_ptr<TMyJpegDecoder> decoder = TakeOpened();
+        if (!decoder)
+            decoder = std::make_unique<TMyJpegDecoder>(path);
+        decoder->ScaleToAtLeast(target);
+        return decoder->ReadImage(stop);
+    }
+
+    // The reduced decode kept for the file, or made from the opened file
+    // when the path no longer leads to a JPEG.
+    TMyDecodeStore::Picture Reduced(const wxSize& target) const
+    {
+        if (TMyDecodeStore::Picture kept = TMyDecodeStore::Shared().Obtain(path, target))
+            return kept;
+        const std::unique_ptr<TMyJpegDecoder> header = TakeOpened();
+        return header ? TMyDecodeStore::Decode(*header, target) : nullptr;
+    }
+
+    const wxString path;
+    const std::atomic<bool>* const stop;
+    // A JPEG that TMyJpegDecoder takes: decoded only as each picture is asked for.
+    bool lazyJpeg = false;
+    TMyFileFacts facts;
+    // The decoded picture exactly as the decoder delivered it (other formats).
+    wxImage decoded;
+    // The Exif orientation still to apply to the stored picture.
+    int orientation = Upright;
+
+private:
+    mutable std::mutex openedMutex;
+    mutable std::unique_ptr<TMyJpegDecoder> opened;
+    mutable std::once_flag fullDecoded;
+    mutable wxImage full;
 };
 
 TMyImageRead::TMyImageRead(const wxString& path)
@@ -164,50 +304,58 @@ TMyImageRead::TMyImageRead(const wxString& path)
 }
 
 TMyImageRead::TMyImageRead(const wxString& path, bool useExifOrientation)
-    : m_impl(std::make_shared<const Impl>(path, useExifOrientation))
+    : TMyImageRead(path, useExifOrientation, nullptr)
+{
+}
+
+TMyImageRead::TMyImageRead(const wxString& path, bool useExifOrientation, const std::atomic<bool>* stop)
+    : m_impl(std::make_shared<const Impl>(path, useExifOrientation, stop))
 {
 }
 
 bool TMyImageRead::IsOk() const
 {
-    return m_impl->decoded.IsOk();
+    return m_impl->facts.ok;
 }
 
 wxBitmapType TMyImageRead::GetType() const
 {
-    return IsOk() ? m_impl->decoded.GetType() : wxBITMAP_TYPE_INVALID;
+    return m_impl->facts.type;
 }
 
 wxSize TMyImageRead::GetSize() const
 {
     if (!IsOk())
         return wxSize(0, 0);
-    const wxSize size = m_impl->decoded.GetSize();
-    return IsTransposing(m_impl->orientation) ? wxSize(size.y, size.x) : size;
+    return Stored(m_impl->facts.stored, m_impl->orientation);
 }
 
 std::pair<int, int> TMyImageRead::GetResolution() const
 {
     const TMyAppStrings& strings = GetAppStrings();
-    const int x = m_impl->OptionOr(wxIMAGE_OPTION_RESOLUTIONX, strings.DefaultResolutionX);
-    const int y = m_impl->OptionOr(wxIMAGE_OPTION_RESOLUTIONY, strings.DefaultResolutionY);
+    const int x = m_impl->facts.resolutionX.value_or(strings.DefaultResolutionX);
+    const int y = m_impl->facts.resolutionY.value_or(strings.DefaultResolutionY);
     return IsTransposing(m_impl->orientation) ? std::make_pair(y, x) : std::make_pair(x, y);
 }
 
 int TMyImageRead::GetResolutionUnit() const
 {
-    return m_impl->OptionOr(wxIMAGE_OPTION_RESOLUTIONUNIT, GetAppStrings().DefaultResolutionUnit);
+    return m_impl->facts.resolutionUnit.value_or(GetAppStrings().DefaultResolutionUnit);
 }
 
 wxImage TMyImageRead::GetOriented(int rotation) const
 {
-    return TMyImageCache::Reading().Orient(m_impl->decoded, m_impl->orientation, rotation);
+    return TMyImageCache::Reading().Orient(m_impl->Full(), m_impl->orientation, rotation);
 }
 
 wxImage TMyImageRead::GetScaledOriented(int rotation, double factor) const
 {
     TMyImageCache& implementation = TMyImageCache::Reading();
-    const wxImage scaled = implementation.Scale(m_impl->decoded, factor);
+    const wxSize target = TMyImageCache::ScaledSize(m_impl->facts.stored, factor);
+    if (m_impl->lazyJpeg && TMyDecodeStore::IsReducible(m_impl->facts.stored, target))
+        if (const TMyDecodeStore::Picture reduced = m_impl->Reduced(target))
+            return implementation.Orient(implementation.Fit(reduced, target), m_impl->orientation, rotation);
+    const wxImage scaled = implementation.Scale(m_impl->Full(), factor);
     return implementation.Orient(scaled, m_impl->orientation, rotation);
 }
 
@@ -217,9 +365,9 @@ wxImage TMyImageRead::GetThumbnail(int rotation, const wxSize& target) const
         return wxImage();
     // A sliver of a picture still gets a one-pixel-wide thumbnail.
     const wxSize upright(std::max(target.x, 1), std::max(target.y, 1));
-    const wxSize size = IsTransposing(m_impl->orientation) ? wxSize(upright.y, upright.x) : upright;
-    const wxImage scaled = TMyImageCache::ScaleTo(m_impl->decoded, size);
-    return TMyImageCache::Reading().Orient(scaled, m_impl->orientation, rotation);
+    const wxSize size = Stored(upright, m_impl->orientation);
+    const wxImage source = m_impl->lazyJpeg ? m_impl->AtLeast(size) : m_impl->decoded;
+    return TMyImageCache::Reading().Orient(Sized(source, size), m_impl->orientation, rotation);
 }
 
 int TMyImageRead::ReadExifOrientation(const wxString& path, const wxImage& decoded)
@@ -230,12 +378,27 @@ int TMyImageRead::ReadExifOrientation(const wxString& path, const wxImage& decod
 int TMyImageRead::ReadExifOrientation(const wxString& path, const wxImage& decoded,
                                       bool useExifOrientation)
 {
-    if (!useExifOrientation || !decoded.IsOk())
+    if (!decoded.IsOk())
         return Upright;
-    const wxBitmapType type = decoded.GetType();
-    if (type != wxBITMAP_TYPE_JPEG && type != wxBITMAP_TYPE_TIFF)
-        return Upright;
-    return ReadFileOrientation(path, type);
+    return RecordedOrientation(path, decoded.GetType(), useExifOrientation);
+}
+
+void TMyImageRead::PrepareScaled(const std::vector<wxString>& paths, double factor, unsigned threads)
+{
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> workers;
+    const std::size_t count = std::min<std::size_t>(std::max(threads, 1u), paths.size());
+    for (std::size_t worker = 1; worker < count; ++worker)
+        workers.emplace_back([&] { PrepareEach(paths, factor, next); });
+    // The calling thread is one of the workers.
+    PrepareEach(paths, factor, next);
+    for (std::thread& worker : workers)
+        worker.join();
+}
+
+void TMyImageRead::PrepareScaled(const std::vector<wxString>& paths, double factor)
+{
+    PrepareScaled(paths, factor, std::thread::hardware_concurrency());
 }
 
 TMyImageRead::CacheScope::CacheScope()

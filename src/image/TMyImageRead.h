@@ -4,12 +4,21 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include <atomic>
 #include <memory>
 #include <utility>
+#include <vector>
 
 // One decoded image file with its Exif orientation. Every picture handed out
 // is turned upright first and then by the caller's clockwise quarter turns
 // (rotation 0..3). Copies share the decoded picture.
+//
+// A JPEG that libjpeg decodes to RGB is only opened for its header here: each
+// picture is decoded at the size it is asked for, the scaled ones at a
+// reduced scale (DCT scaling) that is then box-scaled to the exact size, so
+// they may differ from a scaled full decode by a few levels. The full-size
+// picture always has the toolkit's exact pixels. Other formats are decoded
+// whole when the reader is made.
 //
 // Safe to use on any thread; the cache scope affects only the thread that
 // opens it (see TMyImageCache).
@@ -21,6 +30,10 @@ public:
     // The same with the option given by the caller; the form for worker
     // threads, which take a copy of the option when they start.
     TMyImageRead(const wxString& path, bool useExifOrientation);
+    // The same for a worker that may be told to stop: once `stop` turns true
+    // a decode under way is abandoned, and the reader or the picture asked
+    // for is not IsOk. `stop` must outlive the reader.
+    TMyImageRead(const wxString& path, bool useExifOrientation, const std::atomic<bool>* stop);
 
     // The file was decoded.
     bool IsOk() const;
@@ -34,13 +47,22 @@ public:
     // The file's resolution unit, 1 (inches) when it has none.
     int GetResolutionUnit() const;
 
-    // The full-size picture, upright and turned.
+    // The full-size picture, upright and turned; not IsOk when the file can
+    // no longer be decoded as it was read.
     wxImage GetOriented(int rotation) const;
-    // The picture scaled by `factor` on both axes, upright and turned.
+    // The picture scaled by `factor` on both axes, upright and turned. A JPEG
+    // is scaled from its reduced decode kept in TMyDecodeStore.
     wxImage GetScaledOriented(int rotation, double factor) const;
     // The picture scaled to exactly `target` (in upright terms), upright and
     // turned; never cached.
     wxImage GetThumbnail(int rotation, const wxSize& target) const;
+
+    // Makes, on `threads` workers side by side, the reduced decodes that
+    // GetScaledOriented at `factor` will take of each of `paths`, so that
+    // those calls only scale. Other formats are left to those calls.
+    static void PrepareScaled(const std::vector<wxString>& paths, double factor, unsigned threads);
+    // The same on as many workers as the machine has cores.
+    static void PrepareScaled(const std::vector<wxString>& paths, double factor);
 
     // The Exif orientation recorded in a JPEG's APP1 or a TIFF's IFD0, 1..8;
     // 1 when the option is off, the image is not usable, not JPEG or TIFF, the

@@ -159,6 +159,11 @@ wxSize TMyJpegDecoder::GetSize() const
     return m_impl->ok ? wxSize(m_impl->info.image_width, m_impl->info.image_height) : wxSize();
 }
 
+bool TMyJpegDecoder::HasDensity() const
+{
+    return m_impl->ok && m_impl->info.saw_JFIF_marker;
+}
+
 int TMyJpegDecoder::GetDensityUnit() const
 {
     return m_impl->ok ? m_impl->info.density_unit : 0;

@@ -4,11 +4,14 @@
 #include <wx/filename.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <random>
 
 #include "ConstructTestSupport.h"
 #include "app/TMyAppStrings.h"
+#include "image/TMyDecodeStore.h"
+#include "image/TMyImageRead.h"
 
 namespace {
 
@@ -450,5 +453,48 @@ TEST_P(SplitTest, ASplitBeyondEveryWestAlignedElementLeavesTheNewLineEmpty)
 
 INSTANTIATE_TEST_SUITE_P(ColumnsAndRows, SplitTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Rows" : "Columns"; });
+
+} // namespace
+
+namespace {
+
+// A zoom step decodes the construct's files on workers side by side: every
+// element shows exactly what one thread reading its file alone shows, and
+// the saved picture still has each file's full decode.
+TEST_F(ConstructTest, AZoomStepOnWorkersShowsWhatOneThreadShowsAndSavesFullPixels)
+{
+    std::vector<wxString> paths;
+    for (int file = 0; file < 4; ++file)
+        paths.push_back(WriteImage(m_dir, wxString::Format("photo%d.jpg", file),
+                                   PatternImage(320 + 16 * file, 240, static_cast<unsigned char>(file))));
+    for (int i = 0; i < 12; ++i)
+        Put(paths[i % 4], Key(i % 4, i / 4));
+    m_construct.RotateElement(Key(1, 0), true);
+    m_construct.RotateElement(Key(2, 1), false);
+
+    for (const double zoom : {0.05, 0.15, 0.35}) {
+        SCOPED_TRACE(zoom);
+        TMyDecodeStore::Shared().Clear();
+        m_construct.SetZoom(zoom);
+        TMyDecodeStore::Shared().Clear();
+        for (const auto& [key, element] : m_construct.GetElements()) {
+            const wxImage alone = TMyImageRead(element.GetPath()).GetScaledOriented(element.GetRotation(), zoom);
+            ASSERT_TRUE(alone.IsOk());
+            ASSERT_EQ(element.GetDisplayImage().GetSize(), alone.GetSize());
+            EXPECT_EQ(std::memcmp(element.GetDisplayImage().GetData(), alone.GetData(),
+                                  static_cast<size_t>(alone.GetWidth()) * alone.GetHeight() * 3),
+                      0)
+                << element.GetPath() << " at " << key.first << "," << key.second;
+        }
+    }
+
+    m_construct.Clear();
+    ASSERT_TRUE(m_construct.PutFile({false, false}, paths[2], Key(0, 0)));
+    const wxImage saved = SaveAndLoad("single.png");
+    const wxImage full = LoadImage(paths[2]);
+    ASSERT_EQ(saved.GetSize(), full.GetSize());
+    EXPECT_EQ(std::memcmp(saved.GetData(), full.GetData(), static_cast<size_t>(full.GetWidth()) * full.GetHeight() * 3),
+              0);
+}
 
 } // namespace

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 #include <wx/image.h>
 #include <wx/menuitem.h>
+#include <wx/stopwatch.h>
 #include <wx/toolbar.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "HugePictureFiles.h"
 #include "app/FrameTestSupport.h"
 #include "folder/FolderTestSupport.h"
 #include "folder/TMyFolderPane.h"
@@ -198,6 +201,42 @@ TEST_F(FolderPaneInFrame, APictureSwappedForAPipeStopsNeitherTheWatchNorTheExit)
     TMyHangGuard guard(2000, [&] { ReleaseFifoReaders(swapped); });
     Exit();
     EXPECT_FALSE(guard.Disarm()) << "the exit waited for the pipe";
+}
+
+// A source folder holding pictures far too large to decode in a moment: the
+// JPEG's thumbnail comes from a reduced decode, and the PNG's decode, under way
+// when the folder changes or the program ends, is given up at once.
+TEST_F(FolderPaneInFrame, HugePicturesHoldUpNeitherAChangeOfFolderNorTheExit)
+{
+    const wxColour red(200, 40, 40);
+    const wxString huge = MakeDir("huge");
+    ASSERT_TRUE(WriteHugeJpeg(huge + "a.jpg", wxSize(26000, 26000), red));
+    ASSERT_TRUE(WriteHugeGreyPng(huge + "b.png", wxSize(26000, 26000)));
+    const wxString small = MakeDir("small");
+    WritePicture(small + "c.png");
+    Store(GetAppStrings().RegKeyFormMain, GetAppStrings().ValDirNameSource, huge);
+    // One thumbnail per cycle and no pause between cycles: once the JPEG's
+    // thumbnail is shown the PNG's decode is under way.
+    Store(GetAppStrings().RegKeyOption, GetAppStrings().ValThreadInterval, 1L);
+    Store(GetAppStrings().RegKeyOption, GetAppStrings().ValGotImageCountMax, 1L);
+    const auto jpegShown = [&] {
+        const wxColour shown = ShownColour(0);
+        return Labels() == Names{"a.jpg", "b.png"} && shown.IsOk() && std::abs(shown.Red() - red.Red()) < 10 &&
+               std::abs(shown.Green() - red.Green()) < 10 && std::abs(shown.Blue() - red.Blue()) < 10;
+    };
+
+    Start();
+    ASSERT_TRUE(RunEventLoopUntil(jpegShown, 60000));
+    wxStopWatch change;
+    m_frame->SetSourceDir(small);
+    EXPECT_LT(change.Time(), 2000) << "the change of folder waited for the decode";
+    ASSERT_TRUE(WaitForLabels({"c.png"}));
+
+    m_frame->SetSourceDir(huge);
+    ASSERT_TRUE(RunEventLoopUntil(jpegShown, 60000));
+    wxStopWatch exit;
+    Exit();
+    EXPECT_LT(exit.Time(), 2000) << "the exit waited for the decode";
 }
 
 } // namespace

@@ -96,6 +96,41 @@ TEST_F(ImageDataTest, MissingFileGivesAnInvalidEmptyRecord)
     EXPECT_EQ(record.GetRotation(), 1);
 }
 
+// The JPEG without its quantisation tables (DQT segments): its header reads,
+// its data cannot be decoded.
+TMyBytes WithoutQuantisationTables(const TMyBytes& jpeg)
+{
+    TMyBytes result = jpeg.substr(0, 2);
+    size_t pos = 2;
+    while (pos + 4 <= jpeg.size() && static_cast<unsigned char>(jpeg[pos + 1]) != 0xDA) {
+        const size_t length = 2 + (static_cast<unsigned char>(jpeg[pos + 2]) << 8 | static_cast<unsigned char>(jpeg[pos + 3]));
+        if (static_cast<unsigned char>(jpeg[pos + 1]) != 0xDB)
+            result += jpeg.substr(pos, length);
+        pos += length;
+    }
+    return result + jpeg.substr(pos);
+}
+
+// A JPEG whose data fails although its header reads is an unreadable file,
+// at every zoom and for every picture the reader hands out.
+TEST_F(ImageDataTest, AJpegWhoseDataFailsIsInvalid)
+{
+    const wxString path = m_dir.File("broken.jpg");
+    ASSERT_TRUE(WriteBytes(path, WithoutQuantisationTables(Encode(BlockPicture(8, 8, 16), wxBITMAP_TYPE_JPEG))));
+    wxImage toolkit;
+    ASSERT_FALSE(toolkit.LoadFile(path, wxBITMAP_TYPE_JPEG));
+    for (const double zoom : {0.1, 0.5, 1.0}) {
+        SCOPED_TRACE(zoom);
+        const TMyImageData record = TMyImageData::Create(path, zoom, 0, wxSize(128, 128));
+        EXPECT_FALSE(record.IsValid());
+        EXPECT_TRUE(FilledWith(record.GetDisplayImage(), GetOptionStore().InvalidImageColor()));
+    }
+    const TMyImageRead read(path, true);
+    EXPECT_FALSE(read.GetOriented(0).IsOk());
+    EXPECT_FALSE(read.GetScaledOriented(0, 0.25).IsOk());
+    EXPECT_FALSE(read.GetThumbnail(0, wxSize(32, 32)).IsOk());
+}
+
 // A deleted file keeps the element's size and shows a placeholder in the
 // invalid-image colour at the current zoom; once readable again it is
 // a normal element.

@@ -7,6 +7,7 @@
 #include "app/TMyAppStrings.h"
 #include "image/TMyImageData.h"
 #include "image/TMyImageRead.h"
+#include "image/TMyJpegDecoder.h"
 #include "settings/TMyOptionStore.h"
 #include "support/OutsideFileSupport.h"
 #include "support/TestSupport.h"
@@ -48,6 +49,14 @@ wxImage Decoded(const wxString& path)
     wxLogNull quiet;
     image.LoadFile(path);
     return image;
+}
+
+// The JPEG decoded by libjpeg at its smallest reduction of at least `target`.
+wxImage ReducedDecode(const wxString& path, const wxSize& target)
+{
+    TMyJpegDecoder decoder(path);
+    decoder.ScaleToAtLeast(target);
+    return decoder.ReadImage();
 }
 
 // Where the Orientation entry's value ends, in either byte order.
@@ -302,19 +311,21 @@ TEST_F(ImageReadTest, ScaledAndThumbnailPicturesAreUprightAndSized)
 {
     const wxString path = Write("exif6.jpg", JpegWithOrientation(6));
     const TMyImageRead read(path, true);
-    const wxImage upright = read.GetOriented(0);
+    // Below full size a JPEG is decoded at libjpeg's reduction: the stored
+    // 24 x 16 picture at 1/2 for the half size, at 1/4 for a thumbnail of 4 x 6.
+    const wxImage halfDecode = ReducedDecode(path, wxSize(12, 8));
+    const wxImage quarterDecode = ReducedDecode(path, wxSize(6, 4));
+    ASSERT_EQ(quarterDecode.GetSize(), wxSize(6, 4));
 
     const wxImage half = read.GetScaledOriented(0, 0.5);
     EXPECT_EQ(half.GetSize(), wxSize(8, 12));
-    EXPECT_EQ(PixelDifference(half, upright.Scale(8, 12, wxIMAGE_QUALITY_BOX_AVERAGE), 2), "");
+    EXPECT_EQ(PixelDifference(half, ExpectedUpright(halfDecode, 6, 0)), "");
     EXPECT_EQ(read.GetScaledOriented(1, 0.5).GetSize(), wxSize(12, 8));
 
     const wxImage thumbnail = read.GetThumbnail(0, wxSize(4, 6));
-    EXPECT_EQ(PixelDifference(thumbnail, upright.Scale(4, 6, wxIMAGE_QUALITY_BOX_AVERAGE), 2), "");
+    EXPECT_EQ(PixelDifference(thumbnail, ExpectedUpright(quarterDecode, 6, 0)), "");
     // The target is in upright terms; the caller's turn comes after.
-    EXPECT_EQ(PixelDifference(read.GetThumbnail(1, wxSize(4, 6)),
-                              read.GetOriented(1).Scale(6, 4, wxIMAGE_QUALITY_BOX_AVERAGE), 2),
-              "");
+    EXPECT_EQ(PixelDifference(read.GetThumbnail(1, wxSize(4, 6)), ExpectedUpright(quarterDecode, 6, 1)), "");
     // A sliver still gets a picture.
     EXPECT_EQ(read.GetThumbnail(0, wxSize(0, 6)).GetSize(), wxSize(1, 6));
     EXPECT_EQ(read.GetScaledOriented(0, 0.01).GetSize(), wxSize(1, 1));
