@@ -97,7 +97,6 @@ public:
     // unknown extension or a failed write.
     bool Save(const TMyConstruct& construct, const wxString& path) const;
 
-private:
     // The part of an image of `size` that trims leave visible, and its offset
     // from the element's placed position (negative trims leave margins).
     struct VisibleBlock {
@@ -106,6 +105,7 @@ private:
     };
     static VisibleBlock VisiblePart(const wxSize& size, const TMyTrims& trims);
 
+private:
     class Impl;
     std::unique_ptr<Impl> m_impl;
 };
