@@ -96,7 +96,7 @@ class StreamedSaveTest : public ::testing::Test, protected TMyConstructFixtureBa
 protected:
     const TMyAppStrings& S() const { return GetAppStrings(); }
 
-    // Every kind of element a save meets, in a 3 x 3 grid with an empty cell.
+    // Every kind of element a save meets, in a 3 x 3 grid.
     void MakeMixedConstruct()
     {
         SetColourOption(S().ValBackgroundColor, wxColour(12, 34, 56));
@@ -112,10 +112,13 @@ protected:
         // Margins all round, aligned west.
         Put(WritePattern(m_dir, "margins.jpg", 30, 30, 4), {0, 1}, TMyAlignFlags(false, false, false, true),
             TMyTrims(-5, -3, -4, -6));
-        // A file deleted after it was placed: a stand-in.
+        // Files deleted after they were placed: stand-ins.
         const wxString gone = WritePattern(m_dir, "gone.png", 20, 25, 5);
         Put(gone, {1, 1}, TMyAlignFlags(), TMyTrims(2, 1, 0, 3));
+        const wxString goneJpeg = WritePattern(m_dir, "gone.jpg", 30, 15, 9);
+        Put(goneJpeg, {1, 2}, TMyAlignFlags(false, false, true, false), TMyTrims(0, 0, 0, -2));
         EXPECT_TRUE(wxRemoveFile(gone));
+        EXPECT_TRUE(wxRemoveFile(goneJpeg));
         // A BMP aligned south-east.
         Put(WritePattern(m_dir, "plain.bmp", 45, 20, 6), {2, 1}, TMyAlignFlags(false, true, true, false),
             TMyTrims());
