@@ -1,8 +1,8 @@
 // The saved file against an oracle: the construct composed here pixel by
 // pixel from the toolkit's decoded pictures and written with the toolkit's
-// own handler and the same options. A JPEG must be the same bytes; every
-// other file the same bytes too, which also pins headers, palettes, strip
-// layout, compression and resolution, not only the pixels.
+// own handler and the same options. JPEG, TIFF and BMP files must be the
+// same bytes, which also pins headers, palettes, strip layout, compression
+// and resolution, not only the pixels; a PNG the same chunks and pixels.
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 #include <wx/wfstream.h>
@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstring>
 #include <random>
 
 #include "ConstructTestSupport.h"
@@ -72,6 +73,30 @@ wxImage ExpectedPicture(const TMyConstruct& construct, const TMyConstructLayout&
             }
     }
     return picture;
+}
+
+// A PNG file's chunks in order, image data left out, and the image data joined.
+struct PngChunks {
+    std::vector<std::pair<std::string, Bytes>> others;
+    Bytes data;
+};
+
+PngChunks ReadPngChunks(const Bytes& bytes)
+{
+    constexpr size_t SignatureSize = 8;
+    PngChunks chunks;
+    for (size_t at = SignatureSize; at + 12 <= bytes.size();) {
+        const size_t length = size_t(bytes[at]) << 24 | size_t(bytes[at + 1]) << 16 | size_t(bytes[at + 2]) << 8
+                              | bytes[at + 3];
+        const std::string name(bytes.begin() + at + 4, bytes.begin() + at + 8);
+        const Bytes content(bytes.begin() + at + 8, bytes.begin() + std::min(bytes.size(), at + 8 + length));
+        if (name == "IDAT")
+            chunks.data.insert(chunks.data.end(), content.begin(), content.end());
+        else
+            chunks.others.emplace_back(name, content);
+        at += length + 12;
+    }
+    return chunks;
 }
 
 wxBitmapType TypeOf(const wxString& path)
@@ -142,8 +167,30 @@ protected:
             return;
         const Bytes ours = ReadBytes(path);
         const Bytes theirs = ReadBytes(expected);
+        if (TypeOf(path) == wxBITMAP_TYPE_PNG) {
+            ExpectSamePng(path, expected, what);
+            return;
+        }
         EXPECT_EQ(theirs.size(), ours.size()) << what;
         EXPECT_TRUE(ours == theirs) << what;
+    }
+
+    // PNG image data is deflated on several threads, so its bytes may differ
+    // from the toolkit's; every other chunk, the compression level class in
+    // the zlib header and the decoded pixels may not.
+    void ExpectSamePng(const wxString& path, const wxString& expected, const std::string& what)
+    {
+        const PngChunks ours = ReadPngChunks(ReadBytes(path));
+        const PngChunks theirs = ReadPngChunks(ReadBytes(expected));
+        EXPECT_EQ(theirs.others, ours.others) << what;
+        ASSERT_GE(ours.data.size(), 2u) << what;
+        ASSERT_GE(theirs.data.size(), 2u) << what;
+        EXPECT_EQ(theirs.data[1] >> 6, ours.data[1] >> 6) << what;
+        const wxImage ourPicture = LoadImage(path);
+        const wxImage theirPicture = LoadImage(expected);
+        ASSERT_EQ(theirPicture.GetSize(), ourPicture.GetSize()) << what;
+        const size_t size = size_t(ourPicture.GetWidth()) * ourPicture.GetHeight() * 3;
+        EXPECT_EQ(0, std::memcmp(theirPicture.GetData(), ourPicture.GetData(), size)) << what;
     }
 };
 
