@@ -1,10 +1,9 @@
 #include "construct/TMyConstructLayout.h"
 
-#include <algorithm>
-
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "app/TMyAppStrings.h"
