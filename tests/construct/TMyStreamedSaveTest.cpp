@@ -274,6 +274,27 @@ TEST_F(StreamedSaveTest, APictureOfSeveralBandsWritesTheToolkitsFile)
         ExpectOracleBytes(name, name);
 }
 
+// JPEG sources of every kind ImageMagick writes: the ones libjpeg turns into
+// RGB rows are streamed, CMYK ones are decoded whole by the toolkit.
+TEST_F(StreamedSaveTest, JpegSourcesOfEveryKindAreWrittenAsTheToolkitReadsThem)
+{
+    if (!RunCommand("convert -version > /dev/null 2>&1"))
+        GTEST_SKIP() << "ImageMagick convert is not installed";
+    const wxString pattern = WritePattern(m_dir, "pattern.png", 61, 43, 12);
+    const char* const variants[] = {"-colorspace Gray", "-interlace JPEG", "-sampling-factor 1x1",
+                                    "-sampling-factor 2x1 -quality 40", "-colorspace CMYK"};
+    int column = 0;
+    for (const char* variant : variants) {
+        const wxString path = m_dir.File(wxString::Format("variant%d.jpg", column));
+        ASSERT_TRUE(RunCommand("convert " + pattern + " " + variant + " " + path)) << variant;
+        Put(path, Key(column % 3, column / 3), TMyAlignFlags(), TMyTrims(column, 0, 0, 1));
+        ++column;
+    }
+    m_layout.Update(m_construct);
+    for (const char* name : {"out.jpg", "out.png", "out.bmp"})
+        ExpectOracleBytes(name, name);
+}
+
 // Composes the mixed construct in bands of `bandRows` with `threads`
 // readers into a file of `type`; its bytes.
 Bytes ComposeToFile(const TMyConstruct& construct, const TMyConstructLayout& layout, const wxString& path,
