@@ -2,7 +2,7 @@
 # Installs everything the build, the program and the tests need on Debian bookworm.
 # Idempotent: packages already present are left as they are.
 set -e
-PACKAGES="build-essential cmake pkg-config gettext zip libwxgtk3.2-dev libjpeg-dev libglib2.0-dev wx3.2-i18n libgtest-dev
+PACKAGES="build-essential cmake pkg-config gettext zip libwxgtk3.2-dev libjpeg-dev libpng-dev libtiff-dev libglib2.0-dev wx3.2-i18n libgtest-dev
   libx11-dev xvfb xauth xdotool imagemagick libvips-tools locales python3"
 missing=""
 for p in $PACKAGES; do

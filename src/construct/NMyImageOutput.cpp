@@ -1,12 +1,16 @@
 #include "construct/NMyImageOutput.h"
 
-#include <wx/filename.h>
-#include <wx/log.h>
-
-#include "platform/NMyFileReplace.h"
 #include "settings/TMyOptionStore.h"
 
 namespace {
+
+// Every option SetFormatOptions sets.
+const wxString FormatOptions[] = {
+    wxIMAGE_OPTION_RESOLUTIONX,      wxIMAGE_OPTION_RESOLUTIONY,       wxIMAGE_OPTION_RESOLUTIONUNIT,
+    wxIMAGE_OPTION_QUALITY,          wxIMAGE_OPTION_BMP_FORMAT,        wxIMAGE_OPTION_TIFF_PHOTOMETRIC,
+    wxIMAGE_OPTION_TIFF_BITSPERSAMPLE, wxIMAGE_OPTION_TIFF_COMPRESSION, wxIMAGE_OPTION_PNG_FORMAT,
+    wxIMAGE_OPTION_PNG_BITDEPTH,     wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL,
+};
 
 // TIFF Photometric codes of the two single-channel formats.
 constexpr int PhotometricMinIsWhite = 0;
@@ -64,19 +68,32 @@ void SetFormatOptions(wxImage& picture, int resolutionX, int resolutionY, int re
     picture.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, options.PngCompressionLevel());
 }
 
-bool Write(wxImage& picture, const wxString& path)
+void CopyFormatOptions(const wxImage& from, wxImage& to)
 {
-    // The caller reports a failure with the program's own message; the
-    // toolkit's messages and the reason in `ignored` would only repeat it.
-    wxLogNull quiet;
-    const wxImageHandler* handler = wxImage::FindHandler(wxFileName(path).GetExt().Lower(), wxBITMAP_TYPE_ANY);
-    if (!handler)
-        return false;
-    PrepareGrey(picture, handler->GetType());
-    const wxBitmapType type = handler->GetType();
-    wxString ignored;
-    return NMyFileReplace::Replace(
-        path, [&picture, type](wxOutputStream& out) { return picture.SaveFile(out, type); }, ignored);
+    for (const wxString& name : FormatOptions)
+        if (from.HasOption(name))
+            to.SetOption(name, from.GetOption(name));
+}
+
+wxImageResolution ResolutionFromOptions(const wxImage& options, int& x, int& y)
+{
+    if (options.HasOption(wxIMAGE_OPTION_RESOLUTIONX) && options.HasOption(wxIMAGE_OPTION_RESOLUTIONY)) {
+        x = options.GetOptionInt(wxIMAGE_OPTION_RESOLUTIONX);
+        y = options.GetOptionInt(wxIMAGE_OPTION_RESOLUTIONY);
+    } else if (options.HasOption(wxIMAGE_OPTION_RESOLUTION)) {
+        x = y = options.GetOptionInt(wxIMAGE_OPTION_RESOLUTION);
+    } else {
+        x = y = 0;
+        return wxIMAGE_RESOLUTION_NONE;
+    }
+    const int unit = options.GetOptionInt(wxIMAGE_OPTION_RESOLUTIONUNIT);
+    return unit ? static_cast<wxImageResolution>(unit) : wxIMAGE_RESOLUTION_INCHES;
+}
+
+bool Save(wxImage& picture, wxBitmapType type, wxOutputStream& out)
+{
+    PrepareGrey(picture, type);
+    return picture.SaveFile(out, type);
 }
 
 } // namespace NMyImageOutput

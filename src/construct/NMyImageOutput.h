@@ -1,6 +1,7 @@
 #pragma once
 
 #include <wx/image.h>
+#include <wx/stream.h>
 #include <wx/string.h>
 
 // Writing the composed picture to its output file.
@@ -11,12 +12,19 @@ namespace NMyImageOutput {
 // BMP, TIFF and PNG options of the options store.
 void SetFormatOptions(wxImage& picture, int resolutionX, int resolutionY, int resolutionUnit);
 
-// Writes `picture` with the handler that claims the path's extension, in place
-// of an existing file only when the handler and every write succeeded
-// (NMyFileReplace: links and permissions are kept, a failure leaves the old
-// file as it was). For a grey or black-and-white TIFF and a grey PNG the
-// picture is turned into its luminance in place first, because the toolkit's
-// own grey conversions for these are wrong.
-bool Write(wxImage& picture, const wxString& path);
+// Copies the options SetFormatOptions sets from one picture to another.
+void CopyFormatOptions(const wxImage& from, wxImage& to);
+
+// The resolution the toolkit's handlers write for a picture's options: X and
+// Y from their own options, else both from the single one, else none; the
+// unit from its option, inches when it has none.
+wxImageResolution ResolutionFromOptions(const wxImage& options, int& x, int& y);
+
+// Writes `picture` to `out` with the handler of `type`. For a grey or
+// black-and-white TIFF and a grey PNG the picture is turned into its
+// luminance in place first, because the toolkit's own grey conversions for
+// these are wrong.
+bool Save(wxImage& picture, wxBitmapType type, wxOutputStream& out);
+
 
 } // namespace NMyImageOutput

@@ -1,12 +1,17 @@
 #include "construct/TMyConstructLayout.h"
 
+#include <wx/filename.h>
+#include <wx/log.h>
+
 #include <algorithm>
-#include <cstring>
+#include <thread>
 
 #include "app/TMyAppStrings.h"
 #include "construct/NMyImageOutput.h"
+#include "construct/TMyBandComposer.h"
 #include "construct/TMyConstruct.h"
-#include "image/TMyImageRead.h"
+#include "construct/TMyRowWriter.h"
+#include "platform/NMyFileReplace.h"
 #include "settings/TMyOptionStore.h"
 
 namespace {
@@ -82,56 +87,6 @@ std::vector<std::uint64_t> EnclosedLines(const std::vector<int>& edges, int star
     return lines;
 }
 
-// Copies `source` (inside `from`) to `to` at `target`, keeping inside `clip`
-// and `to`. A plain copy of the colour values; alpha is not used.
-void CopyBlock(const wxImage& from, const wxRect& source, wxImage& to, const wxPoint& target,
-               const wxRect& clip)
-{
-    if (source.IsEmpty())
-        return;
-    wxRect destination(target, source.GetSize());
-    destination.Intersect(clip);
-    destination.Intersect(wxRect(to.GetSize()));
-    if (destination.IsEmpty())
-        return;
-    const wxPoint start = source.GetPosition() + (destination.GetPosition() - target);
-    const size_t fromStride = size_t(from.GetWidth()) * 3;
-    const size_t toStride = size_t(to.GetWidth()) * 3;
-    const unsigned char* in = from.GetData() + start.y * fromStride + size_t(start.x) * 3;
-    unsigned char* out = to.GetData() + destination.y * toStride + size_t(destination.x) * 3;
-    for (int row = 0; row < destination.height; ++row, in += fromStride, out += toStride)
-        std::memcpy(out, in, size_t(destination.width) * 3);
-}
-
-// A picture of one colour. Filled row by row: the output picture can be
-// hundreds of megabytes, and a pixel-by-pixel fill is several times slower.
-wxImage Filled(const wxSize& size, const wxColour& colour)
-{
-    wxImage image(size, false);
-    if (!image.IsOk())
-        return image;
-    unsigned char* data = image.GetData();
-    const size_t stride = size_t(size.x) * 3;
-    for (size_t x = 0; x < stride; x += 3) {
-        data[x] = colour.Red();
-        data[x + 1] = colour.Green();
-        data[x + 2] = colour.Blue();
-    }
-    for (int y = 1; y < size.y; ++y)
-        std::memcpy(data + y * stride, data, stride);
-    return image;
-}
-
-// The element's picture at full resolution, upright and turned, or a stand-in
-// of its last known size when the file cannot be read any more.
-wxImage FullResolution(const TMyImageData& element)
-{
-    const TMyImageRead read(element.GetPath());
-    if (read.IsOk())
-        return read.GetOriented(element.GetRotation());
-    return Filled(wxSize(element.GetWidth(), element.GetHeight()), GetOptionStore().InvalidImageColor());
-}
-
 } // namespace
 
 class TMyConstructLayout::Impl {
@@ -140,23 +95,6 @@ public:
     std::vector<int> displayRows{GetAppStrings().EmptyCellHeight};
     std::vector<int> outputColumns{0};
     std::vector<int> outputRows{0};
-
-    wxRect OutputCell(const TMyElementKey& key) const
-    {
-        return wxRect(outputColumns[key.first], outputRows[key.second], LineExtent(outputColumns, key.first),
-                      LineExtent(outputRows, key.second));
-    }
-
-    void ComposeElement(wxImage& picture, const TMyElementKey& key, const TMyImageData& element) const
-    {
-        const wxSize trimmed(element.GetTrimmedWidth(), element.GetTrimmedHeight());
-        const wxPoint placed = PlaceInCell(OutputCell(key), trimmed, element.GetAlign());
-        const wxImage full = FullResolution(element);
-        if (!full.IsOk())
-            return;
-        const VisibleBlock block = VisiblePart(full.GetSize(), element.GetTrim());
-        CopyBlock(full, block.source, picture, placed + block.offset, wxRect(placed, trimmed));
-    }
 };
 
 TMyConstructLayout::TMyConstructLayout() : m_impl(std::make_unique<Impl>()) {}
@@ -301,21 +239,40 @@ bool TMyConstructLayout::Save(const TMyConstruct& construct, const wxString& pat
 {
     if (construct.IsEmpty())
         return false;
-    const wxSize size(m_impl->outputColumns.back(), m_impl->outputRows.back());
+    const TMyOptionStore& options = GetOptionStore();
+    const TMyBandComposer::Settings settings{options.BackgroundColor(), options.InvalidImageColor(),
+                                             options.UseExifOrientation(),
+                                             std::max(std::thread::hardware_concurrency(), 1u), 0};
+    TMyBandComposer composer(construct, m_impl->outputColumns, m_impl->outputRows, settings);
+    const wxSize size = composer.GetSize();
     if (size.x <= 0 || size.y <= 0)
         return false;
-    // Composed straight into one picture: no display is needed and the
-    // output is held once.
-    wxImage picture = Filled(size, GetOptionStore().BackgroundColor());
-    if (!picture.IsOk())
-        return false;
-    for (const auto& [key, element] : construct.GetElements())
-        m_impl->ComposeElement(picture, key, element);
 
+    // The caller reports a failure with the program's own message; the
+    // toolkit's messages and the reason in `ignored` would only repeat it.
+    wxLogNull quiet;
+    const wxImageHandler* handler = wxImage::FindHandler(wxFileName(path).GetExt().Lower(), wxBITMAP_TYPE_ANY);
+    if (!handler)
+        return false;
     const TMyImageData& first = construct.GetElements().begin()->second;
-    NMyImageOutput::SetFormatOptions(picture, first.GetResolutionX(), first.GetResolutionY(),
+    wxImage formatOptions(1, 1, false);
+    NMyImageOutput::SetFormatOptions(formatOptions, first.GetResolutionX(), first.GetResolutionY(),
                                      first.GetResolutionUnit());
-    return NMyImageOutput::Write(picture, path);
+    // The rows go to the file as they are composed, into the temporary file
+    // that replaces the target only when every row and the end were written.
+    // The writer ends before the stream it writes to.
+    wxString ignored;
+    return NMyFileReplace::Replace(
+        path,
+        [&](wxOutputStream& out) {
+            const std::unique_ptr<TMyRowWriter> writer = TMyRowWriter::Create(handler->GetType(), formatOptions);
+            return writer->Start(out, size)
+                   && composer.Compose([&writer](unsigned char* rows, int count) {
+                          return writer->WriteRows(rows, count);
+                      })
+                   && writer->Finish();
+        },
+        ignored);
 }
 
 TMyConstructLayout::VisibleBlock TMyConstructLayout::VisiblePart(const wxSize& size, const TMyTrims& trims)

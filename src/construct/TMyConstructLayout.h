@@ -92,12 +92,12 @@ public:
     // margins of negative trims in `background`; null when nothing is shown.
     static wxImage ElementImage(const TMyImageData& element, const wxColour& background);
     // Composes the construct at full resolution on the BackgroundColor option
-    // and writes it by the path's extension with the output format options.
-    // False (and any existing file untouched) for an empty construct, an
-    // unknown extension or a failed write.
+    // and writes it by the path's extension with the output format options,
+    // a band of rows at a time (TMyBandComposer, TMyRowWriter). False (and
+    // any existing file untouched) for an empty construct, an unknown
+    // extension, a failed write or a source that stops decoding half way.
     bool Save(const TMyConstruct& construct, const wxString& path) const;
 
-private:
     // The part of an image of `size` that trims leave visible, and its offset
     // from the element's placed position (negative trims leave margins).
     struct VisibleBlock {
@@ -106,6 +106,7 @@ private:
     };
     static VisibleBlock VisiblePart(const wxSize& size, const TMyTrims& trims);
 
+private:
     class Impl;
     std::unique_ptr<Impl> m_impl;
 };

@@ -1,0 +1,239 @@
+#include "construct/TMyBandComposer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include "construct/TMyConstruct.h"
+#include "construct/TMyConstructLayout.h"
+#include "construct/TMyElementSource.h"
+
+namespace {
+
+// A band holds about this much of the output picture, and at least a few rows.
+constexpr std::size_t BandBytes = 8 * 1024 * 1024;
+constexpr int MinBandRows = 16;
+
+struct RowSpan {
+    int top;
+    int bottom; // one past the last row
+    bool IsEmpty() const { return bottom <= top; }
+};
+
+RowSpan Overlap(const RowSpan& a, const RowSpan& b)
+{
+    return {std::max(a.top, b.top), std::min(a.bottom, b.bottom)};
+}
+
+RowSpan RowsOf(const wxRect& rect)
+{
+    return {rect.y, rect.y + rect.height};
+}
+
+wxRect Intersection(wxRect a, const wxRect& b)
+{
+    a.Intersect(b);
+    return a;
+}
+
+// One element: where it is placed and the rectangle it may draw in; once its
+// source is open, the output rectangle it covers and the source pixel at that
+// rectangle's top-left; the output rows its source last read.
+struct Placement {
+    Placement(const TMyImageData& element, const wxRect& cell, const wxSize& picture,
+              const TMyBandComposer::Settings& settings)
+        : element(&element),
+          placed(TMyConstructLayout::PlaceInCell(
+              cell, wxSize(element.GetTrimmedWidth(), element.GetTrimmedHeight()), element.GetAlign())),
+          clip(Intersection(wxRect(placed, wxSize(element.GetTrimmedWidth(), element.GetTrimmedHeight())),
+                            wxRect(picture))),
+          source(std::make_unique<TMyElementSource>(element, settings.useExifOrientation, settings.invalidImage))
+    {
+    }
+
+    // As a whole-picture composition copies the visible block: moved by the
+    // margins of negative trims, kept inside the trimmed rectangle.
+    void Locate()
+    {
+        const TMyConstructLayout::VisibleBlock block =
+            TMyConstructLayout::VisiblePart(source->GetSize(), element->GetTrim());
+        if (block.source.IsEmpty())
+            return;
+        const wxPoint target = placed + block.offset;
+        const wxRect covered = Intersection(wxRect(target, block.source.GetSize()), clip);
+        if (covered.IsEmpty())
+            return;
+        destination = covered;
+        sourceStart = block.source.GetPosition() + (covered.GetPosition() - target);
+    }
+
+    // Decodes the source rows that land in `band`.
+    bool Read(const RowSpan& band)
+    {
+        if (!opened) {
+            source->Open();
+            Locate();
+            opened = true;
+        }
+        read = Overlap(RowsOf(destination), band);
+        if (read.IsEmpty())
+            return true;
+        return source->ReadRows(sourceStart.y + read.top - destination.y, read.bottom - read.top);
+    }
+
+    void Draw(unsigned char* band, int bandTop, std::size_t bandStride) const
+    {
+        if (read.IsEmpty())
+            return;
+        const std::size_t sourceStride = source->GetStride();
+        const unsigned char* in = source->GetRows() + std::size_t(sourceStart.x) * 3;
+        unsigned char* out = band + (read.top - bandTop) * bandStride + std::size_t(destination.x) * 3;
+        for (int row = read.top; row < read.bottom; ++row, in += sourceStride, out += bandStride)
+            std::memcpy(out, in, std::size_t(destination.width) * 3);
+    }
+
+    const TMyImageData* element;
+    const wxPoint placed;
+    const wxRect clip;
+    std::unique_ptr<TMyElementSource> source;
+    bool opened = false;
+    wxRect destination{0, 0, 0, 0};
+    wxPoint sourceStart;
+    RowSpan read{0, 0};
+};
+
+} // namespace
+
+struct TMyBandComposer::Impl {
+    Impl(const TMyConstruct& construct, const std::vector<int>& columns, const std::vector<int>& rows,
+         const Settings& settings);
+
+    int BandRows() const;
+    void FillBackground(unsigned char* band, int count) const;
+    void StartReading(const RowSpan& band);
+    bool FinishReading();
+    void Draw(const RowSpan& band, unsigned char* rows);
+
+    const Settings settings;
+    const wxSize size;
+    const std::size_t stride;
+    std::vector<Placement> placements;
+    // The band the workers read: the placements it touches, the next one
+    // to take, and whether every read succeeded.
+    std::vector<Placement*> active;
+    std::atomic<std::size_t> nextActive{0};
+    std::atomic<bool> readFailed{false};
+    std::vector<std::thread> workers;
+};
+
+TMyBandComposer::Impl::Impl(const TMyConstruct& construct, const std::vector<int>& columns,
+                            const std::vector<int>& rows, const Settings& settings)
+    : settings(settings), size(columns.back(), rows.back()), stride(std::size_t(std::max(size.x, 0)) * 3)
+{
+    placements.reserve(construct.GetElements().size());
+    for (const auto& [key, element] : construct.GetElements()) {
+        const wxRect cell(columns[key.first], rows[key.second], TMyConstructLayout::LineExtent(columns, key.first),
+                          TMyConstructLayout::LineExtent(rows, key.second));
+        placements.emplace_back(element, cell, size, settings);
+    }
+}
+
+int TMyBandComposer::Impl::BandRows() const
+{
+    const int rows = settings.bandRows > 0 ? settings.bandRows
+                                           : std::max<int>(MinBandRows, int(BandBytes / std::max<std::size_t>(stride, 1)));
+    return std::min(rows, size.y);
+}
+
+void TMyBandComposer::Impl::FillBackground(unsigned char* band, int count) const
+{
+    const wxColour& colour = settings.background;
+    for (std::size_t x = 0; x < stride; x += 3) {
+        band[x] = colour.Red();
+        band[x + 1] = colour.Green();
+        band[x + 2] = colour.Blue();
+    }
+    for (int y = 1; y < count; ++y)
+        std::memcpy(band + y * stride, band, stride);
+}
+
+void TMyBandComposer::Impl::StartReading(const RowSpan& band)
+{
+    active.clear();
+    for (Placement& placement : placements)
+        if (!Overlap(RowsOf(placement.clip), band).IsEmpty())
+            active.push_back(&placement);
+    nextActive = 0;
+    const std::size_t count = std::min<std::size_t>(std::max(settings.threads, 1u), active.size());
+    for (std::size_t i = 0; i < count; ++i)
+        workers.emplace_back([this, band] {
+            for (std::size_t next = nextActive++; next < active.size(); next = nextActive++)
+                if (!active[next]->Read(band))
+                    readFailed = true;
+        });
+}
+
+bool TMyBandComposer::Impl::FinishReading()
+{
+    for (std::thread& worker : workers)
+        worker.join();
+    workers.clear();
+    return !readFailed;
+}
+
+// In key order, as the elements of a whole picture are drawn; then every
+// source whose last row is in this band is let go.
+void TMyBandComposer::Impl::Draw(const RowSpan& band, unsigned char* rows)
+{
+    FillBackground(rows, band.bottom - band.top);
+    for (const Placement* placement : active)
+        placement->Draw(rows, band.top, stride);
+    for (Placement* placement : active)
+        if (RowsOf(placement->clip).bottom <= band.bottom)
+            placement->source->Release();
+}
+
+TMyBandComposer::TMyBandComposer(const TMyConstruct& construct, const std::vector<int>& columns,
+                                 const std::vector<int>& rows, const Settings& settings)
+    : m_impl(std::make_unique<Impl>(construct, columns, rows, settings))
+{
+}
+
+TMyBandComposer::~TMyBandComposer() = default;
+
+wxSize TMyBandComposer::GetSize() const
+{
+    return m_impl->size;
+}
+
+// While the sink encodes one band the workers read the next; the two bands
+// have buffers of their own.
+bool TMyBandComposer::Compose(const BandSink& sink)
+{
+    Impl& impl = *m_impl;
+    if (impl.size.x <= 0 || impl.size.y <= 0)
+        return false;
+    const int bandRows = impl.BandRows();
+    std::vector<unsigned char> buffers[2];
+    for (std::vector<unsigned char>& buffer : buffers)
+        buffer.resize(impl.stride * bandRows);
+    RowSpan band{0, bandRows};
+    impl.StartReading(band);
+    if (!impl.FinishReading())
+        return false;
+    impl.Draw(band, buffers[0].data());
+    for (int current = 0; !band.IsEmpty(); current = 1 - current) {
+        const RowSpan next{band.bottom, std::min(band.bottom + bandRows, impl.size.y)};
+        if (!next.IsEmpty())
+            impl.StartReading(next);
+        const bool written = sink(buffers[current].data(), band.bottom - band.top);
+        const bool read = impl.FinishReading();
+        if (!written || !read)
+            return false;
+        if (!next.IsEmpty())
+            impl.Draw(next, buffers[1 - current].data());
+        band = next;
+    }
+    return true;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <wx/colour.h>
+#include <wx/gdicmn.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TMyConstruct;
+
+// Composes a construct at full resolution one band of rows at a time, so
+// that neither the output picture nor every decoded source has to be in
+// memory at once. Each source is decoded once and let go as soon as the
+// last band it shows in is composed; worker threads read the sources of the
+// next band while the caller encodes the current one. The picture does not
+// depend on the number of threads: the workers only decode, and one thread
+// draws the elements in key order, as a whole-picture composition would.
+class TMyBandComposer {
+public:
+    struct Settings {
+        wxColour background;
+        wxColour invalidImage;
+        bool useExifOrientation;
+        // Worker threads that read sources (at least one).
+        unsigned threads;
+        // Rows in a band at most; 0 for bands of a few megabytes.
+        int bandRows;
+    };
+    // Takes one band of rows, 3 bytes a pixel, packed, top to bottom; may
+    // change them. False stops the composition.
+    using BandSink = std::function<bool(unsigned char* rows, int count)>;
+
+    // `columns` and `rows` are the output edges of the construct's layout.
+    TMyBandComposer(const TMyConstruct& construct, const std::vector<int>& columns, const std::vector<int>& rows,
+                    const Settings& settings);
+    ~TMyBandComposer();
+    TMyBandComposer(const TMyBandComposer&) = delete;
+    TMyBandComposer& operator=(const TMyBandComposer&) = delete;
+
+    wxSize GetSize() const;
+    // Hands every band to `sink` in order. False when the sink refuses a
+    // band or a streamed source stops decoding half way.
+    bool Compose(const BandSink& sink);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};

@@ -1,0 +1,152 @@
+#include "construct/TMyElementSource.h"
+
+#include <wx/image.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "image/TMyImageData.h"
+#include "image/TMyImageRead.h"
+#include "image/TMyJpegDecoder.h"
+
+namespace {
+
+constexpr int Upright = 1;
+
+// A picture of one colour, filled row by row.
+wxImage Filled(const wxSize& size, const wxColour& colour)
+{
+    wxImage image(size, false);
+    if (!image.IsOk())
+        return image;
+    unsigned char* data = image.GetData();
+    const size_t stride = size_t(size.x) * 3;
+    for (size_t x = 0; x < stride; x += 3) {
+        data[x] = colour.Red();
+        data[x + 1] = colour.Green();
+        data[x + 2] = colour.Blue();
+    }
+    for (int y = 1; y < size.y; ++y)
+        std::memcpy(data + y * stride, data, stride);
+    return image;
+}
+
+// Whether the JPEG decoded as stored is already the picture to place: no
+// turn by the user and none recorded in its Exif data. The orientation
+// reader only looks at the type of the decoded picture it is given.
+bool NeedsNoTurn(const wxString& path, int rotation, bool useExifOrientation)
+{
+    if (rotation != 0)
+        return false;
+    wxImage probe(1, 1, false);
+    probe.SetType(wxBITMAP_TYPE_JPEG);
+    return TMyImageRead::ReadExifOrientation(path, probe, useExifOrientation) == Upright;
+}
+
+} // namespace
+
+struct TMyElementSource::Impl {
+    Impl(const TMyImageData& element, bool useExifOrientation, const wxColour& invalidColour)
+        : path(element.GetPath()),
+          rotation(element.GetRotation()),
+          lastKnownSize(element.GetWidth(), element.GetHeight()),
+          useExifOrientation(useExifOrientation),
+          invalidColour(invalidColour)
+    {
+    }
+
+    void OpenWhole()
+    {
+        const TMyImageRead read(path, useExifOrientation);
+        picture = read.IsOk() ? read.GetOriented(rotation) : Filled(lastKnownSize, invalidColour);
+        size = picture.IsOk() ? picture.GetSize() : wxSize();
+    }
+
+    bool StreamRows(int first, int count)
+    {
+        const std::size_t stride = std::size_t(size.x) * 3;
+        rows.resize(stride * std::max(count, 1));
+        // Rows above the wanted ones (a trim) are decoded and dropped.
+        while (decodedRows < first) {
+            const int skipped = std::min(first - decodedRows, count);
+            if (decoder->ReadRows(rows.data(), stride, skipped) != skipped)
+                return false;
+            decodedRows += skipped;
+        }
+        if (decoder->ReadRows(rows.data(), stride, count) != count)
+            return false;
+        decodedRows += count;
+        current = rows.data();
+        return true;
+    }
+
+    const wxString path;
+    const int rotation;
+    const wxSize lastKnownSize;
+    const bool useExifOrientation;
+    const wxColour invalidColour;
+
+    wxSize size;
+    // Streamed: the decoder, how far it has got and the rows last read.
+    std::unique_ptr<TMyJpegDecoder> decoder;
+    int decodedRows = 0;
+    std::vector<unsigned char> rows;
+    // Decoded whole: the picture.
+    wxImage picture;
+    const unsigned char* current = nullptr;
+};
+
+TMyElementSource::TMyElementSource(const TMyImageData& element, bool useExifOrientation,
+                                   const wxColour& invalidColour)
+    : m_impl(std::make_unique<Impl>(element, useExifOrientation, invalidColour))
+{
+}
+
+TMyElementSource::~TMyElementSource() = default;
+
+void TMyElementSource::Open()
+{
+    if (NeedsNoTurn(m_impl->path, m_impl->rotation, m_impl->useExifOrientation)) {
+        auto decoder = std::make_unique<TMyJpegDecoder>(m_impl->path);
+        if (decoder->IsOk()) {
+            m_impl->size = decoder->GetSize();
+            m_impl->decoder = std::move(decoder);
+            return;
+        }
+    }
+    m_impl->OpenWhole();
+}
+
+wxSize TMyElementSource::GetSize() const
+{
+    return m_impl->size;
+}
+
+bool TMyElementSource::ReadRows(int first, int count)
+{
+    if (m_impl->decoder)
+        return m_impl->StreamRows(first, count);
+    if (!m_impl->picture.IsOk() || first < 0 || first + count > m_impl->size.y)
+        return false;
+    m_impl->current = m_impl->picture.GetData() + first * GetStride();
+    return true;
+}
+
+const unsigned char* TMyElementSource::GetRows() const
+{
+    return m_impl->current;
+}
+
+std::size_t TMyElementSource::GetStride() const
+{
+    return std::size_t(m_impl->size.x) * 3;
+}
+
+void TMyElementSource::Release()
+{
+    m_impl->decoder.reset();
+    m_impl->rows = std::vector<unsigned char>();
+    m_impl->picture = wxImage();
+    m_impl->current = nullptr;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <wx/gdicmn.h>
+#include <wx/image.h>
+#include <wx/stream.h>
+
+#include <memory>
+
+// Encodes a picture that arrives in bands of rows, top to bottom, so that
+// the whole picture never has to be in memory. Each format's writer maps the
+// output options exactly as the toolkit's image handler for that format maps
+// them, so the file decodes to the pixels the handler would have written
+// (a JPEG to the very same bytes).
+class TMyRowWriter {
+public:
+    virtual ~TMyRowWriter() = default;
+
+    // The writer for a file type with the output options set on `options`
+    // (NMyImageOutput::SetFormatOptions). Formats that need the whole picture
+    // before the first byte (a palette chosen from every pixel) and the
+    // toolkit's other formats get a writer that collects the rows and hands
+    // the picture to the toolkit's handler.
+    static std::unique_ptr<TMyRowWriter> Create(wxBitmapType type, const wxImage& options);
+
+    // Writes the header of a picture of `size` to `out`, which lives until Finish.
+    virtual bool Start(wxOutputStream& out, const wxSize& size) = 0;
+    // Encodes the next `count` rows, 3 bytes a pixel, packed one after the
+    // other. The writer may change them (a grey picture converts in place).
+    virtual bool WriteRows(unsigned char* rows, int count) = 0;
+    // Writes what is left after the last row. Only once every row was written.
+    virtual bool Finish() = 0;
+
+protected:
+    // Turns `count` pixels into their luminance with the weights the
+    // toolkit's grey conversion uses, rounded.
+    static void ToLuminance(unsigned char* pixels, std::size_t count);
+};

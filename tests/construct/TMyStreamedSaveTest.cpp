@@ -1,0 +1,369 @@
+// The saved file against an oracle: the construct composed here pixel by
+// pixel from the toolkit's decoded pictures and written with the toolkit's
+// own handler and the same options. JPEG, TIFF and BMP files must be the
+// same bytes, which also pins headers, palettes, strip layout, compression
+// and resolution, not only the pixels; a PNG the same chunks and pixels.
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+#include <wx/wfstream.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
+#include <random>
+
+#include "ConstructTestSupport.h"
+#include "app/TMyAppStrings.h"
+#include "construct/NMyImageOutput.h"
+#include "construct/TMyBandComposer.h"
+#include "construct/TMyRowWriter.h"
+#include "image/TMyImageRead.h"
+#include "settings/TMyOptionStore.h"
+
+namespace {
+
+using Key = TMyElementKey;
+using Bytes = std::vector<unsigned char>;
+
+// A JPEG whose APP1 records Exif orientation `orientation` (little-endian
+// IFD0 with the one entry), right after the start-of-image marker.
+wxString WriteExifJpeg(const TMyTempDir& dir, const wxString& name, const wxImage& picture, int orientation)
+{
+    const wxString path = WriteImage(dir, name, picture);
+    Bytes bytes = ReadBytes(path);
+    const Bytes tiff = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0,
+                        static_cast<unsigned char>(orientation), 0, 0, 0, 0, 0, 0, 0};
+    Bytes segment = {0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
+    segment.insert(segment.end(), tiff.begin(), tiff.end());
+    segment[2] = static_cast<unsigned char>((segment.size() - 2) >> 8);
+    segment[3] = static_cast<unsigned char>(segment.size() - 2);
+    bytes.insert(bytes.begin() + 2, segment.begin(), segment.end());
+    wxFile(path, wxFile::write).Write(bytes.data(), bytes.size());
+    return path;
+}
+
+// The picture of a construct as a reader expects it, pixel by pixel: every
+// element upright and turned, placed by its align flags in its cell, cut by
+// its trims (negative ones leave the background), a stand-in of the invalid
+// colour for a file that cannot be read.
+wxImage ExpectedPicture(const TMyConstruct& construct, const TMyConstructLayout& layout)
+{
+    const TMyOptionStore& options = GetOptionStore();
+    const std::vector<int>& columns = layout.GetOutputColumnEdges();
+    const std::vector<int>& rows = layout.GetOutputRowEdges();
+    wxImage picture = FilledImage(columns.back(), rows.back(), options.BackgroundColor());
+    for (const auto& [key, element] : construct.GetElements()) {
+        const wxRect cell(columns[key.first], rows[key.second], columns[key.first + 1] - columns[key.first],
+                          rows[key.second + 1] - rows[key.second]);
+        const wxSize trimmed(element.GetTrimmedWidth(), element.GetTrimmedHeight());
+        const wxPoint placed = TMyConstructLayout::PlaceInCell(cell, trimmed, element.GetAlign());
+        const TMyImageRead read(element.GetPath());
+        const wxImage full = read.IsOk() ? read.GetOriented(element.GetRotation())
+                                         : FilledImage(element.GetWidth(), element.GetHeight(),
+                                                       options.InvalidImageColor());
+        const TMyTrims& trims = element.GetTrim();
+        for (int y = 0; y < trimmed.y; ++y)
+            for (int x = 0; x < trimmed.x; ++x) {
+                const wxPoint out = placed + wxPoint(x, y);
+                const wxPoint in(x + trims.West(), y + trims.North());
+                if (wxRect(picture.GetSize()).Contains(out) && wxRect(full.GetSize()).Contains(in))
+                    picture.SetRGB(out.x, out.y, full.GetRed(in.x, in.y), full.GetGreen(in.x, in.y),
+                                   full.GetBlue(in.x, in.y));
+            }
+    }
+    return picture;
+}
+
+// A PNG file's chunks in order, image data left out, and the image data joined.
+struct PngChunks {
+    std::vector<std::pair<std::string, Bytes>> others;
+    Bytes data;
+};
+
+PngChunks ReadPngChunks(const Bytes& bytes)
+{
+    constexpr size_t SignatureSize = 8;
+    PngChunks chunks;
+    for (size_t at = SignatureSize; at + 12 <= bytes.size();) {
+        const size_t length = size_t(bytes[at]) << 24 | size_t(bytes[at + 1]) << 16 | size_t(bytes[at + 2]) << 8
+                              | bytes[at + 3];
+        const std::string name(bytes.begin() + at + 4, bytes.begin() + at + 8);
+        const Bytes content(bytes.begin() + at + 8, bytes.begin() + std::min(bytes.size(), at + 8 + length));
+        if (name == "IDAT")
+            chunks.data.insert(chunks.data.end(), content.begin(), content.end());
+        else
+            chunks.others.emplace_back(name, content);
+        at += length + 12;
+    }
+    return chunks;
+}
+
+wxBitmapType TypeOf(const wxString& path)
+{
+    return wxImage::FindHandler(wxFileName(path).GetExt().Lower(), wxBITMAP_TYPE_ANY)->GetType();
+}
+
+// The file the toolkit's handler writes for the expected picture with the
+// options a save sets (resolution of the first element). False when the
+// handler fails.
+bool WriteExpected(const TMyConstruct& construct, const TMyConstructLayout& layout, const wxString& path)
+{
+    wxImage picture = ExpectedPicture(construct, layout);
+    const TMyImageData& first = construct.GetElements().begin()->second;
+    NMyImageOutput::SetFormatOptions(picture, first.GetResolutionX(), first.GetResolutionY(),
+                                     first.GetResolutionUnit());
+    wxFileOutputStream out(path);
+    return NMyImageOutput::Save(picture, TypeOf(path), out) && out.Close();
+}
+
+class StreamedSaveTest : public ::testing::Test, protected TMyConstructFixtureBase {
+protected:
+    const TMyAppStrings& S() const { return GetAppStrings(); }
+
+    // Every kind of element a save meets, in a 3 x 3 grid.
+    void MakeMixedConstruct()
+    {
+        SetColourOption(S().ValBackgroundColor, wxColour(12, 34, 56));
+        SetColourOption(S().ValInvalidImageColor, wxColour(250, 0, 250));
+        // Streamed JPEG, trimmed on every side.
+        Put(WritePattern(m_dir, "trimmed.jpg", 60, 40, 1), {0, 0}, TMyAlignFlags(), TMyTrims(3, 5, 2, 4));
+        // A PNG turned right, aligned north-west in a wider and taller cell.
+        Put(WritePattern(m_dir, "turned.png", 50, 70, 2), {1, 0}, TMyAlignFlags(true, false, false, true),
+            TMyTrims(1, 0, 6, 2));
+        m_construct.RotateElement({1, 0}, true);
+        // A JPEG that the Exif data turns.
+        Put(WriteExifJpeg(m_dir, "exif.jpg", PatternImage(40, 30, 3), 6), {2, 0});
+        // Margins all round, aligned west.
+        Put(WritePattern(m_dir, "margins.jpg", 30, 30, 4), {0, 1}, TMyAlignFlags(false, false, false, true),
+            TMyTrims(-5, -3, -4, -6));
+        // Files deleted after they were placed: stand-ins.
+        const wxString gone = WritePattern(m_dir, "gone.png", 20, 25, 5);
+        Put(gone, {1, 1}, TMyAlignFlags(), TMyTrims(2, 1, 0, 3));
+        const wxString goneJpeg = WritePattern(m_dir, "gone.jpg", 30, 15, 9);
+        Put(goneJpeg, {1, 2}, TMyAlignFlags(false, false, true, false), TMyTrims(0, 0, 0, -2));
+        EXPECT_TRUE(wxRemoveFile(gone));
+        EXPECT_TRUE(wxRemoveFile(goneJpeg));
+        // A BMP aligned south-east.
+        Put(WritePattern(m_dir, "plain.bmp", 45, 20, 6), {2, 1}, TMyAlignFlags(false, true, true, false),
+            TMyTrims());
+        // A streamed JPEG whose top rows are trimmed away and one turned twice.
+        Put(WritePattern(m_dir, "top.jpg", 70, 20, 7), {0, 2}, TMyAlignFlags(), TMyTrims(7, 0, 0, 0));
+        Put(WritePattern(m_dir, "upside.jpg", 33, 21, 8), {2, 2}, TMyAlignFlags(), TMyTrims(0, 2, 1, 0));
+        m_construct.RotateElement({2, 2}, true);
+        m_construct.RotateElement({2, 2}, true);
+        m_layout.Update(m_construct);
+    }
+
+    // Saves to `name` and writes the oracle beside it; both must agree on
+    // success, and a written file must have the oracle's bytes.
+    void ExpectOracleBytes(const wxString& name, const std::string& what)
+    {
+        const wxString path = m_dir.File(name);
+        const wxString expected = m_dir.File("expected." + wxFileName(name).GetExt());
+        const bool written = WriteExpected(m_construct, m_layout, expected);
+        ASSERT_EQ(written, m_layout.Save(m_construct, path)) << what;
+        if (!written)
+            return;
+        const Bytes ours = ReadBytes(path);
+        const Bytes theirs = ReadBytes(expected);
+        if (TypeOf(path) == wxBITMAP_TYPE_PNG) {
+            ExpectSamePng(path, expected, what);
+            return;
+        }
+        EXPECT_EQ(theirs.size(), ours.size()) << what;
+        EXPECT_TRUE(ours == theirs) << what;
+    }
+
+    // PNG image data is deflated on several threads, so its bytes may differ
+    // from the toolkit's; every other chunk, the compression level class in
+    // the zlib header and the decoded pixels may not.
+    void ExpectSamePng(const wxString& path, const wxString& expected, const std::string& what)
+    {
+        const PngChunks ours = ReadPngChunks(ReadBytes(path));
+        const PngChunks theirs = ReadPngChunks(ReadBytes(expected));
+        EXPECT_EQ(theirs.others, ours.others) << what;
+        ASSERT_GE(ours.data.size(), 2u) << what;
+        ASSERT_GE(theirs.data.size(), 2u) << what;
+        EXPECT_EQ(theirs.data[1] >> 6, ours.data[1] >> 6) << what;
+        const wxImage ourPicture = LoadImage(path);
+        const wxImage theirPicture = LoadImage(expected);
+        ASSERT_EQ(theirPicture.GetSize(), ourPicture.GetSize()) << what;
+        const size_t size = size_t(ourPicture.GetWidth()) * ourPicture.GetHeight() * 3;
+        EXPECT_EQ(0, std::memcmp(theirPicture.GetData(), ourPicture.GetData(), size)) << what;
+    }
+};
+
+struct OptionCase {
+    const char* extension;
+    std::vector<std::pair<const char*, long>> options;
+};
+
+std::string Describe(const OptionCase& c)
+{
+    std::string text = c.extension;
+    for (const auto& [name, value] : c.options)
+        text += std::string(" ") + name + "=" + std::to_string(value);
+    return text;
+}
+
+TEST_F(StreamedSaveTest, EveryFormatAndOptionWritesTheToolkitsFile)
+{
+    const TMyAppStrings& s = S();
+    std::vector<OptionCase> cases;
+    for (const long quality : {0, 1, 50, 75, 90, 100})
+        cases.push_back({"jpg", {{s.ValJpegQuality, quality}}});
+    for (const long format : {0, 1, 2, 3})
+        for (const long level : {0, 1, 6, 9})
+            cases.push_back({"png", {{s.ValPngFormat, format}, {s.ValPngCompressionLevel, level}}});
+    for (const long format : {0, 1, 2})
+        for (const long compression : {0, 1, 2})
+            cases.push_back({"tif", {{s.ValTiffFormat, format}, {s.ValTiffCompression, compression}}});
+    for (const long format : {0, 1, 2, 3, 4, 5})
+        cases.push_back({"bmp", {{s.ValBmpFormat, format}}});
+    MakeMixedConstruct();
+    for (const OptionCase& c : cases) {
+        for (const auto& [name, value] : c.options)
+            SetOption(name, value);
+        ExpectOracleBytes(wxString("out.") + c.extension, Describe(c));
+    }
+}
+
+TEST_F(StreamedSaveTest, ResolutionsReachEveryFormatAsTheToolkitWritesThem)
+{
+    struct Case {
+        const char* source;
+        int x;
+        int y;
+        int unit;
+    };
+    const Case cases[] = {
+        {"first.png", 72, 72, wxIMAGE_RESOLUTION_INCHES},  {"first.png", 300, 150, wxIMAGE_RESOLUTION_CM},
+        {"first.jpg", 96, 200, wxIMAGE_RESOLUTION_INCHES}, {"first.jpg", 1, 1, wxIMAGE_RESOLUTION_NONE},
+        {"first.tif", 600, 601, wxIMAGE_RESOLUTION_INCHES},
+    };
+    for (const Case& c : cases) {
+        m_construct.Clear();
+        wxImage picture = PatternImage(40, 30, 9);
+        if (c.unit != wxIMAGE_RESOLUTION_NONE) {
+            picture.SetOption(wxIMAGE_OPTION_RESOLUTIONX, c.x);
+            picture.SetOption(wxIMAGE_OPTION_RESOLUTIONY, c.y);
+            picture.SetOption(wxIMAGE_OPTION_RESOLUTIONUNIT, c.unit);
+        }
+        Put(WriteImage(m_dir, c.source, picture), {0, 0});
+        Put(WritePattern(m_dir, "second.jpg", 20, 30, 10), {1, 0});
+        m_layout.Update(m_construct);
+        for (const char* name : {"out.jpg", "out.png", "out.tif", "out.bmp"})
+            ExpectOracleBytes(name, std::string(c.source) + " " + std::to_string(c.x) + " -> " + name);
+    }
+}
+
+// Wider than a band holds, so the picture goes out in several bands and
+// elements straddle the band edges.
+TEST_F(StreamedSaveTest, APictureOfSeveralBandsWritesTheToolkitsFile)
+{
+    SetColourOption(S().ValBackgroundColor, wxColour(200, 10, 90));
+    SetOption(S().ValPngCompressionLevel, 1);
+    Put(WritePattern(m_dir, "a.jpg", 1500, 500, 1), {0, 0}, TMyAlignFlags(), TMyTrims(11, 0, 0, 0));
+    Put(WritePattern(m_dir, "b.png", 1400, 520, 2), {1, 0});
+    Put(WritePattern(m_dir, "c.jpg", 1600, 450, 3), {0, 1}, TMyAlignFlags(), TMyTrims(-20, 5, 9, -3));
+    Put(WritePattern(m_dir, "d.jpg", 1300, 470, 4), {1, 1});
+    m_construct.RotateElement({1, 1}, false);
+    m_layout.Update(m_construct);
+    for (const char* name : {"out.jpg", "out.png", "out.tif", "out.bmp"})
+        ExpectOracleBytes(name, name);
+}
+
+// JPEG sources of every kind ImageMagick writes: the ones libjpeg turns into
+// RGB rows are streamed, CMYK ones are decoded whole by the toolkit.
+TEST_F(StreamedSaveTest, JpegSourcesOfEveryKindAreWrittenAsTheToolkitReadsThem)
+{
+    if (!RunCommand("convert -version > /dev/null 2>&1"))
+        GTEST_SKIP() << "ImageMagick convert is not installed";
+    const wxString pattern = WritePattern(m_dir, "pattern.png", 61, 43, 12);
+    const char* const variants[] = {"-colorspace Gray", "-interlace JPEG", "-sampling-factor 1x1",
+                                    "-sampling-factor 2x1 -quality 40", "-colorspace CMYK"};
+    int column = 0;
+    for (const char* variant : variants) {
+        const wxString path = m_dir.File(wxString::Format("variant%d.jpg", column));
+        ASSERT_TRUE(RunCommand("convert " + pattern + " " + variant + " " + path)) << variant;
+        Put(path, Key(column % 3, column / 3), TMyAlignFlags(), TMyTrims(column, 0, 0, 1));
+        ++column;
+    }
+    m_layout.Update(m_construct);
+    for (const char* name : {"out.jpg", "out.png", "out.bmp"})
+        ExpectOracleBytes(name, name);
+}
+
+// Composes the mixed construct in bands of `bandRows` with `threads`
+// readers into a file of `type`; its bytes.
+Bytes ComposeToFile(const TMyConstruct& construct, const TMyConstructLayout& layout, const wxString& path,
+                    int bandRows, unsigned threads)
+{
+    const TMyOptionStore& options = GetOptionStore();
+    TMyBandComposer composer(construct, layout.GetOutputColumnEdges(), layout.GetOutputRowEdges(),
+                             {options.BackgroundColor(), options.InvalidImageColor(), options.UseExifOrientation(),
+                              threads, bandRows});
+    wxImage formatOptions(1, 1, false);
+    const TMyImageData& first = construct.GetElements().begin()->second;
+    NMyImageOutput::SetFormatOptions(formatOptions, first.GetResolutionX(), first.GetResolutionY(),
+                                     first.GetResolutionUnit());
+    {
+        wxFileOutputStream out(path);
+        const std::unique_ptr<TMyRowWriter> writer = TMyRowWriter::Create(TypeOf(path), formatOptions);
+        EXPECT_TRUE(writer->Start(out, composer.GetSize()));
+        EXPECT_TRUE(composer.Compose([&writer](unsigned char* rows, int count) {
+            return writer->WriteRows(rows, count);
+        }));
+        EXPECT_TRUE(writer->Finish());
+    }
+    return ReadBytes(path);
+}
+
+TEST_F(StreamedSaveTest, BandHeightAndThreadCountNeverChangeTheFile)
+{
+    MakeMixedConstruct();
+    for (const char* name : {"whole.jpg", "whole.bmp", "whole.png", "whole.tif"}) {
+        const wxString path = m_dir.File(name);
+        ASSERT_TRUE(m_layout.Save(m_construct, path));
+        const Bytes saved = ReadBytes(path);
+        for (const int bandRows : {1, 7, 64})
+            for (const unsigned threads : {1u, 2u, 3u}) {
+                const Bytes banded = ComposeToFile(m_construct, m_layout, m_dir.File(wxString("banded.") +
+                                                                                      wxFileName(name).GetExt()),
+                                                   bandRows, threads);
+                EXPECT_TRUE(saved == banded) << name << " in bands of " << bandRows << " rows, " << threads
+                                             << " threads";
+            }
+    }
+}
+
+TEST_F(StreamedSaveTest, AFailedWriteLeavesTheOldFileInEveryFormat)
+{
+    // Noise does not compress, so every file is far larger than the file
+    // size limit that stands in for a full disk.
+    std::mt19937 random(5);
+    wxImage noise(300, 200, false);
+    for (size_t i = 0; i < 300u * 200u * 3u; ++i)
+        noise.GetData()[i] = static_cast<unsigned char>(random());
+    Put(WriteImage(m_dir, "noise.png", noise), {0, 0});
+    Put(WriteImage(m_dir, "noise.jpg", noise), {0, 1});
+    m_layout.Update(m_construct);
+    rlimit saved{};
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    for (const char* name : {"old.jpg", "old.png", "old.tif", "old.bmp", "old.pcx"}) {
+        const wxString target = m_dir.File(name);
+        wxFile(target, wxFile::write).Write("old");
+        rlimit limited = saved;
+        limited.rlim_cur = 16 * 1024;
+        ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limited));
+        const bool written = m_layout.Save(m_construct, target);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        EXPECT_FALSE(written) << name;
+        EXPECT_EQ(Bytes({'o', 'l', 'd'}), ReadBytes(target)) << name;
+    }
+    std::signal(SIGXFSZ, oldHandler);
+}
+
+} // namespace
