@@ -58,8 +58,11 @@ struct TMyElementSource::Impl {
 
     void OpenWhole()
     {
-        const TMyImageRead read(path, useExifOrientation);
-        picture = read.IsOk() ? read.GetOriented(rotation) : Filled(lastKnownSize, invalidColour);
+        // A file that is gone, or whose data fails although its header
+        // reads, gets the stand-in.
+        picture = TMyImageRead(path, useExifOrientation).GetOriented(rotation);
+        if (!picture.IsOk())
+            picture = Filled(lastKnownSize, invalidColour);
         size = picture.IsOk() ? picture.GetSize() : wxSize();
     }
 
@@ -109,7 +112,7 @@ void TMyElementSource::Open()
 {
     if (NeedsNoTurn(m_impl->path, m_impl->rotation, m_impl->useExifOrientation)) {
         auto decoder = std::make_unique<TMyJpegDecoder>(m_impl->path);
-        if (decoder->IsOk()) {
+        if (decoder->Start()) {
             m_impl->size = decoder->GetSize();
             m_impl->decoder = std::move(decoder);
             return;

@@ -194,14 +194,17 @@ wxSize TMyJpegDecoder::GetOutputSize() const
     return m_impl->ok ? wxSize(m_impl->info.output_width, m_impl->info.output_height) : wxSize();
 }
 
+bool TMyJpegDecoder::Start()
+{
+    if (m_impl->ok && !m_impl->started && !m_impl->Start())
+        m_impl->ok = false;
+    return m_impl->ok;
+}
+
 int TMyJpegDecoder::ReadRows(unsigned char* rows, std::size_t stride, int count)
 {
-    if (!m_impl->ok || count <= 0)
+    if (count <= 0 || !Start())
         return 0;
-    if (!m_impl->started && !m_impl->Start()) {
-        m_impl->ok = false;
-        return 0;
-    }
     return m_impl->ReadRows(rows, stride, count);
 }
 

@@ -42,6 +42,10 @@ public:
     // The size rows come out at.
     wxSize GetOutputSize() const;
 
+    // Sets up decoding, which the first read does too; false (and no longer
+    // IsOk) when the data cannot be decoded, a missing table say. Fixes the
+    // scale.
+    bool Start();
     // Decodes up to `count` further rows, 3 bytes a pixel, row k at
     // `rows + k * stride`. Returns the rows decoded: fewer than asked only at
     // the end of the picture or when the data is unusable (then not IsOk).

@@ -20,6 +20,7 @@
 #include "construct/TMyRowWriter.h"
 #include "image/TMyImageRead.h"
 #include "settings/TMyOptionStore.h"
+#include "support/OutsideFileSupport.h"
 
 namespace {
 
@@ -58,10 +59,9 @@ wxImage ExpectedPicture(const TMyConstruct& construct, const TMyConstructLayout&
                           rows[key.second + 1] - rows[key.second]);
         const wxSize trimmed(element.GetTrimmedWidth(), element.GetTrimmedHeight());
         const wxPoint placed = TMyConstructLayout::PlaceInCell(cell, trimmed, element.GetAlign());
-        const TMyImageRead read(element.GetPath());
-        const wxImage full = read.IsOk() ? read.GetOriented(element.GetRotation())
-                                         : FilledImage(element.GetWidth(), element.GetHeight(),
-                                                       options.InvalidImageColor());
+        wxImage full = TMyImageRead(element.GetPath()).GetOriented(element.GetRotation());
+        if (!full.IsOk())
+            full = FilledImage(element.GetWidth(), element.GetHeight(), options.InvalidImageColor());
         const TMyTrims& trims = element.GetTrim();
         for (int y = 0; y < trimmed.y; ++y)
             for (int x = 0; x < trimmed.x; ++x) {
@@ -364,6 +364,41 @@ TEST_F(StreamedSaveTest, AFailedWriteLeavesTheOldFileInEveryFormat)
         EXPECT_EQ(Bytes({'o', 'l', 'd'}), ReadBytes(target)) << name;
     }
     std::signal(SIGXFSZ, oldHandler);
+}
+
+// A JPEG whose header reads but whose data does not decode, drawn upright
+// (streamed) or turned (decoded whole): its cell shows the invalid colour and
+// the save goes on, as for any file that cannot be read.
+TEST_F(StreamedSaveTest, AJpegWhoseDataFailsIsSavedAsTheInvalidColour)
+{
+    SetColourOption(S().ValInvalidImageColor, wxColour(250, 0, 250));
+    const wxString upright = WritePattern(m_dir, "upright.jpg", 40, 30, 1);
+    const wxString turned = WritePattern(m_dir, "turned.jpg", 40, 30, 2);
+    Put(WritePattern(m_dir, "good.jpg", 40, 30, 3), {0, 0});
+    Put(upright, {1, 0});
+    Put(turned, {0, 1});
+    m_construct.RotateElement({0, 1}, true);
+    m_layout.Update(m_construct);
+    ASSERT_TRUE(WriteUndecodableJpeg(upright, LoadImage(upright)));
+    ASSERT_TRUE(WriteUndecodableJpeg(turned, LoadImage(turned)));
+
+    for (const char* name : {"out.bmp", "out.jpg"}) {
+        const wxString path = m_dir.File(name);
+        ASSERT_TRUE(m_layout.Save(m_construct, path)) << name;
+        const wxImage saved = LoadImage(path);
+        const std::vector<int>& columns = m_layout.GetOutputColumnEdges();
+        const std::vector<int>& rows = m_layout.GetOutputRowEdges();
+        const wxPoint uprightMiddle((columns[1] + columns[2]) / 2, (rows[0] + rows[1]) / 2);
+        const wxPoint turnedMiddle((columns[0] + columns[1]) / 2, (rows[1] + rows[2]) / 2);
+        for (const wxPoint& middle : {uprightMiddle, turnedMiddle}) {
+            const wxColour shown(saved.GetRed(middle.x, middle.y), saved.GetGreen(middle.x, middle.y),
+                                 saved.GetBlue(middle.x, middle.y));
+            EXPECT_NEAR(shown.Red(), 250, 4) << name;
+            EXPECT_NEAR(shown.Green(), 0, 4) << name;
+            EXPECT_NEAR(shown.Blue(), 250, 4) << name;
+        }
+    }
+    ExpectOracleBytes("oracle.bmp", "bmp");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "image/TMyImageData.h"
 #include "image/TMyImageRead.h"
 #include "settings/TMyOptionStore.h"
+#include "support/OutsideFileSupport.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -96,27 +97,12 @@ TEST_F(ImageDataTest, MissingFileGivesAnInvalidEmptyRecord)
     EXPECT_EQ(record.GetRotation(), 1);
 }
 
-// The JPEG without its quantisation tables (DQT segments): its header reads,
-// its data cannot be decoded.
-TMyBytes WithoutQuantisationTables(const TMyBytes& jpeg)
-{
-    TMyBytes result = jpeg.substr(0, 2);
-    size_t pos = 2;
-    while (pos + 4 <= jpeg.size() && static_cast<unsigned char>(jpeg[pos + 1]) != 0xDA) {
-        const size_t length = 2 + (static_cast<unsigned char>(jpeg[pos + 2]) << 8 | static_cast<unsigned char>(jpeg[pos + 3]));
-        if (static_cast<unsigned char>(jpeg[pos + 1]) != 0xDB)
-            result += jpeg.substr(pos, length);
-        pos += length;
-    }
-    return result + jpeg.substr(pos);
-}
-
 // A JPEG whose data fails although its header reads is an unreadable file,
 // at every zoom and for every picture the reader hands out.
 TEST_F(ImageDataTest, AJpegWhoseDataFailsIsInvalid)
 {
     const wxString path = m_dir.File("broken.jpg");
-    ASSERT_TRUE(WriteBytes(path, WithoutQuantisationTables(Encode(BlockPicture(8, 8, 16), wxBITMAP_TYPE_JPEG))));
+    ASSERT_TRUE(WriteUndecodableJpeg(path, BlockPicture(8, 8, 16)));
     wxImage toolkit;
     ASSERT_FALSE(toolkit.LoadFile(path, wxBITMAP_TYPE_JPEG));
     for (const double zoom : {0.1, 0.5, 1.0}) {

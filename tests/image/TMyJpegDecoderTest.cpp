@@ -181,6 +181,25 @@ TEST_F(JpegDecoderTest, StopRequestAbandonsTheDecode)
     EXPECT_FALSE(decoder.ReadImage(&stop).IsOk());
 }
 
+// A save streams rows only from a file that started decoding; one whose
+// data fails must say so before the first row.
+TEST_F(JpegDecoderTest, DataThatCannotBeDecodedFailsTheStart)
+{
+    const wxString path = m_dir.File("undecodable.jpg");
+    ASSERT_TRUE(WriteUndecodableJpeg(path, DetailedPicture(40, 30)));
+    TMyJpegDecoder decoder(path);
+    EXPECT_TRUE(decoder.IsOk()) << "the header reads";
+    EXPECT_EQ(decoder.GetSize(), wxSize(40, 30));
+    EXPECT_FALSE(decoder.Start());
+    EXPECT_FALSE(decoder.IsOk());
+    unsigned char row[40 * 3];
+    EXPECT_EQ(decoder.ReadRows(row, sizeof row, 1), 0);
+
+    TMyJpegDecoder good(ToolkitJpeg("good.jpg", 40, 30));
+    EXPECT_TRUE(good.Start());
+    EXPECT_EQ(good.ReadRows(row, sizeof row, 1), 1);
+}
+
 TEST_F(JpegDecoderTest, NothingButAReadableRgbJpegIsOk)
 {
     std::vector<wxString> paths;

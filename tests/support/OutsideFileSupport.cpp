@@ -1,7 +1,9 @@
 #include "support/OutsideFileSupport.h"
 
+#include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/mstream.h>
 
 #include <chrono>
 #include <stdexcept>
@@ -44,6 +46,27 @@ bool WriteLargeJpeg(const wxString& path, const wxSize& size)
             pixel[2] = static_cast<unsigned char>(255 * y / size.y);
         }
     return picture.SaveFile(path, wxBITMAP_TYPE_JPEG);
+}
+
+bool WriteUndecodableJpeg(const wxString& path, const wxImage& picture)
+{
+    wxMemoryOutputStream encoded;
+    if (!picture.SaveFile(encoded, wxBITMAP_TYPE_JPEG))
+        return false;
+    const auto* jpeg = static_cast<const unsigned char*>(encoded.GetOutputStreamBuffer()->GetBufferStart());
+    const size_t size = encoded.GetSize();
+    // Marker segments up to the start of scan, the DQT ones (FF DB) left out.
+    std::string result(reinterpret_cast<const char*>(jpeg), 2);
+    size_t pos = 2;
+    while (pos + 4 <= size && jpeg[pos + 1] != 0xDA) {
+        const size_t length = 2 + (jpeg[pos + 2] << 8 | jpeg[pos + 3]);
+        if (jpeg[pos + 1] != 0xDB)
+            result.append(reinterpret_cast<const char*>(jpeg + pos), length);
+        pos += length;
+    }
+    result.append(reinterpret_cast<const char*>(jpeg + pos), size - pos);
+    wxFile file;
+    return file.Create(path, true) && file.Write(result.data(), result.size()) == result.size() && file.Close();
 }
 
 TMyFifoOnOpen::TMyFifoOnOpen(const wxString& path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <wx/gdicmn.h>
+#include <wx/image.h>
 #include <wx/string.h>
 
 #include <condition_variable>
@@ -25,6 +26,10 @@ void ReleaseFifoReaders(const wxString& path);
 // decoding it takes a while, so that a reader is still at it when the file
 // is swapped.
 bool WriteLargeJpeg(const wxString& path, const wxSize& size);
+
+// The JPEG of `picture` without its quantisation tables: its header reads
+// (size, type), its data cannot be decoded.
+bool WriteUndecodableJpeg(const wxString& path, const wxImage& picture);
 
 // Replaces the file at `path` by a named pipe the moment anything opens it:
 // a user swapping a picture while the program is reading it. Swaps once.
