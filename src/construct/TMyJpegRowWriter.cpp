@@ -1,31 +1,13 @@
 #include "construct/TMyJpegRowWriter.h"
 
-#include <csetjmp>
-#include <cstdio>
-
-#include <jpeglib.h>
-#include <jerror.h>
-
 #include "construct/NMyImageOutput.h"
+#include "image/TMyJpegErrorManager.h"
+
+#include <jerror.h>
 
 namespace {
 
 constexpr std::size_t OutputBufferSize = 64 * 1024;
-
-// libjpeg reports a fatal error (also a failed write) by calling
-// error_exit, which must not return: it jumps back into the call that
-// started the failing work. Warnings are not written anywhere.
-struct ErrorManager {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-};
-
-void ErrorExit(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
-}
-
-void IgnoreMessage(j_common_ptr) {}
 
 struct StreamDestination {
     jpeg_destination_mgr pub;
@@ -76,7 +58,7 @@ struct TMyJpegRowWriter::Impl {
     bool Finish();
 
     const wxImage options;
-    ErrorManager error{};
+    TMyJpegErrorManager error{};
     StreamDestination destination{};
     jpeg_compress_struct info{};
     bool created = false;
@@ -86,9 +68,7 @@ struct TMyJpegRowWriter::Impl {
 // across, so the calls into libjpeg sit in these small functions.
 bool TMyJpegRowWriter::Impl::Start(wxOutputStream& out, const wxSize& size)
 {
-    info.err = jpeg_std_error(&error.pub);
-    error.pub.error_exit = ErrorExit;
-    error.pub.output_message = IgnoreMessage;
+    info.err = error.Install();
     if (setjmp(error.jump))
         return false;
     jpeg_create_compress(&info);

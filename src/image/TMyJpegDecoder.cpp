@@ -1,34 +1,15 @@
 #include "image/TMyJpegDecoder.h"
 
+#include "image/TMyJpegErrorManager.h"
 #include "platform/TMyRegularFile.h"
 
 #include <algorithm>
-#include <csetjmp>
-#include <cstdio>
-
-#include <jpeglib.h>
 
 namespace {
 
 constexpr std::size_t InputBufferSize = 64 * 1024;
 // Rows decoded between two looks at the stop flag.
 constexpr int RowsPerBand = 64;
-
-// libjpeg reports a fatal error by calling error_exit, which must not return;
-// it jumps back into the call that started the failing work. Warnings (a
-// file cut short, a corrupt stretch) are ignored, as the toolkit's handler
-// ignores them, so such files decode the same way.
-struct ErrorManager {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-};
-
-void ErrorExit(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
-}
-
-void IgnoreMessage(j_common_ptr) {}
 
 // Feeds libjpeg from the file's stream. The end of the stream becomes an EOI
 // marker, so a truncated file ends as it does in the toolkit's handler.
@@ -86,7 +67,7 @@ struct TMyJpegDecoder::Impl {
     int ReadRows(unsigned char* rows, std::size_t stride, int count);
 
     TMyRegularFile file;
-    ErrorManager error{};
+    TMyJpegErrorManager error{};
     StreamSource source{};
     jpeg_decompress_struct info{};
     bool created = false;
@@ -98,9 +79,7 @@ struct TMyJpegDecoder::Impl {
 // across, so the calls into libjpeg sit in these small functions.
 bool TMyJpegDecoder::Impl::ReadHeader()
 {
-    info.err = jpeg_std_error(&error.pub);
-    error.pub.error_exit = ErrorExit;
-    error.pub.output_message = IgnoreMessage;
+    info.err = error.Install();
     if (setjmp(error.jump))
         return false;
     jpeg_create_decompress(&info);

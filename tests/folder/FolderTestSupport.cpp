@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/dir.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
 #include <wx/filename.h>
 #include <wx/imaglist.h>
 #include <wx/uiaction.h>
@@ -11,7 +13,11 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/TMyAppStrings.h"
+#include "folder/TMyFolderPane.h"
 #include "folder/TMyIconView.h"
+#include "settings/TMyOptionStore.h"
+#include "support/GuiTestSupport.h"
 
 void WritePicture(const wxString& path, int width, int height, const wxColour& colour)
 {
@@ -124,4 +130,30 @@ int CountColour(const wxImage& image, const wxColour& colour)
             count += image.GetRed(x, y) == colour.Red() && image.GetGreen(x, y) == colour.Green() &&
                      image.GetBlue(x, y) == colour.Blue();
     return count;
+}
+
+void TMyFolderPaneWindow::SetUp()
+{
+    const TMyAppStrings& s = GetAppStrings();
+    GetOptionStore().SetOption(s.ValThreadInterval, 30);
+    GetOptionStore().SetOption(s.ValGotImageCountMax, 1000);
+    frame = new wxFrame(nullptr, wxID_ANY, "folder pane", wxPoint(0, 0), wxSize(780, 600));
+    pane = std::make_unique<TMyFolderPane>(
+        frame, [](bool) {}, [] {});
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(pane->GetWindow(), 1, wxEXPAND);
+    frame->SetSizer(sizer);
+    frame->Layout();
+    ASSERT_TRUE(ShowAndWaitUntilPainted(List()));
+}
+
+void TMyFolderPaneWindow::TearDown()
+{
+    pane.reset();
+    DestroyAndWaitUntilGone(frame);
+}
+
+TMyIconView* TMyFolderPaneWindow::List() const
+{
+    return pane->GetList();
 }

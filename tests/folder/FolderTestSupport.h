@@ -1,15 +1,21 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <wx/colour.h>
 #include <wx/gdicmn.h>
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include <memory>
 #include <vector>
 
+#include "support/MessageBoxRecorder.h"
 #include "support/TMySpacedSteps.h"
+#include "support/TestSupport.h"
 
+class TMyFolderPane;
 class TMyIconView;
+class wxFrame;
 
 // What the folder pane's tests share: pictures to watch, the files of a
 // directory, what the list shows and where, and drags made of spaced steps.
@@ -45,3 +51,19 @@ std::vector<TMySpacedSteps::Step> DragSteps(wxPoint from, wxPoint to, int button
 wxImage ScreenImage(const wxRect& area, const wxString& file);
 // The number of pixels of exactly `colour`.
 int CountColour(const wxImage& image, const wxColour& colour);
+
+// A folder pane alone in a frame wide enough for five cells, its watch
+// quick (a thumbnail every 30 ms, all in one cycle), shown and painted; and
+// a directory to watch.
+class TMyFolderPaneWindow : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    TMyIconView* List() const;
+
+    TMyTempDir dir;
+    TMyMessageBoxRecorder boxes;
+    wxFrame* frame = nullptr;
+    std::unique_ptr<TMyFolderPane> pane;
+};

@@ -83,29 +83,8 @@ struct TMyMenuWatch {
     int closed = 0;
 };
 
-class FolderPaneFit : public ::testing::Test {
+class FolderPaneFit : public TMyFolderPaneWindow {
 protected:
-    void SetUp() override
-    {
-        const TMyAppStrings& s = GetAppStrings();
-        GetOptionStore().SetOption(s.ValThreadInterval, 30);
-        GetOptionStore().SetOption(s.ValGotImageCountMax, 1000);
-        frame = new wxFrame(nullptr, wxID_ANY, "folder pane", wxPoint(0, 0), wxSize(780, 600));
-        pane = std::make_unique<TMyFolderPane>(
-            frame, [](bool) {}, [] {});
-        auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-        sizer->Add(pane->GetWindow(), 1, wxEXPAND);
-        frame->SetSizer(sizer);
-        frame->Layout();
-        ASSERT_TRUE(ShowAndWaitUntilPainted(List()));
-    }
-
-    void TearDown() override
-    {
-        pane.reset();
-        DestroyAndWaitUntilGone(frame);
-    }
-
     // Writes the pictures and waits until the list shows all of them with
     // their thumbnails, drawn.
     void Watch(const Names& names)
@@ -124,13 +103,7 @@ protected:
         ASSERT_TRUE(SettleWindows());
     }
 
-    TMyIconView* List() const { return pane->GetList(); }
-
-    TMyTempDir dir;
-    TMyMessageBoxRecorder boxes;
     TMyRealInput input;
-    wxFrame* frame = nullptr;
-    std::unique_ptr<TMyFolderPane> pane;
 };
 
 // A long directory is shortened in the middle as soon as it is shown: the

@@ -18,42 +18,14 @@
 // wrap at the pane's width.
 namespace {
 
-void WritePicture(const wxString& path, const wxColour& colour)
-{
-    wxImage picture(24, 16);
-    picture.SetRGB(wxRect(0, 0, 24, 16), colour.Red(), colour.Green(), colour.Blue());
-    ASSERT_TRUE(picture.SaveFile(path, wxBITMAP_TYPE_PNG)) << path;
-}
-
-class FolderPaneRows : public ::testing::Test {
+class FolderPaneRows : public TMyFolderPaneWindow {
 protected:
-    void SetUp() override
-    {
-        const TMyAppStrings& s = GetAppStrings();
-        GetOptionStore().SetOption(s.ValThreadInterval, 30);
-        GetOptionStore().SetOption(s.ValGotImageCountMax, 1000);
-        frame = new wxFrame(nullptr, wxID_ANY, "folder pane", wxPoint(0, 0), wxSize(780, 600));
-        pane = std::make_unique<TMyFolderPane>(
-            frame, [](bool) {}, [] {});
-        auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-        sizer->Add(pane->GetWindow(), 1, wxEXPAND);
-        frame->SetSizer(sizer);
-        frame->Layout();
-        ASSERT_TRUE(ShowAndWaitUntilPainted(pane->GetList()));
-    }
-
-    void TearDown() override
-    {
-        pane.reset();
-        DestroyAndWaitUntilGone(frame);
-    }
-
     // Writes `count` pictures (p0.png, p1.png, ...) and waits until the list shows them.
     void Watch(int count)
     {
         const wxColour colours[] = {*wxRED, *wxGREEN, *wxBLUE, *wxCYAN, *wxLIGHT_GREY};
         for (int i = 0; i < count; ++i)
-            WritePicture(dir.File(wxString::Format("p%d.png", i)), colours[i % 5]);
+            WritePicture(dir.File(wxString::Format("p%d.png", i)), 24, 16, colours[i % 5]);
         pane->SetDirectory(dir.Path() + "/");
         ASSERT_TRUE(RunEventLoopUntil([&] { return pane->GetList()->GetItemCount() == count; }));
     }
@@ -74,11 +46,6 @@ protected:
         frame->SetSize(size);
         return RunEventLoopUntil([&] { return FirstRowLength() == rowLength; });
     }
-
-    TMyTempDir dir;
-    TMyMessageBoxRecorder boxes;
-    wxFrame* frame = nullptr;
-    std::unique_ptr<TMyFolderPane> pane;
 };
 
 TEST_F(FolderPaneRows, FiveThumbnailsInAWidePaneShareOneRowLeftToRight)
