@@ -450,8 +450,9 @@ TEST_F(ImageReadTest, OnlyRegularFilesAreReadAndNothingWaits)
     }
 }
 
-// A picture swapped for a pipe while it is read: the reader keeps to the
-// file it opened and returns the picture; nothing opens the pipe and waits.
+// A picture swapped for a pipe once the reader has opened it: the reader
+// keeps to the file it opened and returns the picture, also when its pixels
+// are decoded after the swap; nothing opens the pipe and waits.
 TEST_F(ImageReadTest, APictureSwappedForAPipeWhileReadReturnsThePicture)
 {
     const wxString path = m_dir.File("large.jpg");
@@ -461,11 +462,14 @@ TEST_F(ImageReadTest, APictureSwappedForAPipeWhileReadReturnsThePicture)
     TMyHangGuard guard(ReadBoundMs, [&] { ReleaseFifoReaders(path); });
 
     const TMyImageRead read(path, true);
+    // A reader that needs only the header may be done before the swap.
+    ASSERT_TRUE(swap.WaitUntilReplaced(ReadBoundMs));
+    const wxImage picture = read.GetOriented(0);
 
     EXPECT_FALSE(guard.Disarm()) << "the reader waited for the pipe";
-    EXPECT_TRUE(swap.Replaced());
     EXPECT_TRUE(read.IsOk());
     EXPECT_EQ(read.GetSize(), size);
+    EXPECT_EQ(picture.GetSize(), size);
 }
 
 }  // namespace

@@ -99,14 +99,23 @@ bool TMyFifoOnOpen::Replaced() const
     return m_replaced;
 }
 
+bool TMyFifoOnOpen::WaitUntilReplaced(int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_replaced; });
+}
+
 void TMyFifoOnOpen::Watch(const std::string& fifo, const std::string& target)
 {
     pollfd waits[2] = {{m_notify, POLLIN, 0}, {m_stop[0], POLLIN, 0}};
     if (::poll(waits, 2, -1) <= 0 || !(waits[0].revents & POLLIN))
         return;
     if (::mkfifo(fifo.c_str(), 0600) == 0 && ::rename(fifo.c_str(), target.c_str()) == 0) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_replaced = true;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_replaced = true;
+        }
+        m_changed.notify_all();
     }
 }
 

@@ -42,6 +42,8 @@ public:
 
     // The file has been opened and replaced.
     bool Replaced() const;
+    // Waits until it is, at most `timeoutMs`; whether it is.
+    bool WaitUntilReplaced(int timeoutMs) const;
 
 private:
     void Watch(const std::string& fifo, const std::string& target);
@@ -49,6 +51,7 @@ private:
     int m_notify;
     int m_stop[2];
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
     bool m_replaced = false;
     std::thread m_watcher;
 };
