@@ -62,10 +62,11 @@ TEST_F(DropFileGui, APictureSwappedForAPipeWhileDroppedBecomesAPlaceholder)
     TMyHangGuard guard(DropBoundMs, [&] { ReleaseFifoReaders(path); });
 
     const bool dropped = DropAt(wxPoint(700, 500), path);
+    // The drop decodes little; it may be done before the swap comes.
+    ASSERT_TRUE(swap.WaitUntilReplaced(DropBoundMs));
     Pane().RefreshView();
 
     EXPECT_FALSE(guard.Disarm()) << "the pane waited for the pipe";
-    EXPECT_TRUE(swap.Replaced());
     EXPECT_TRUE(dropped);
     EXPECT_TRUE(m_messages.messages.empty());
     const TMyImageData& element = Pane().FindElement({0, 0});
