@@ -35,7 +35,10 @@ public:
     // for is not IsOk. `stop` must outlive the reader.
     TMyImageRead(const wxString& path, bool useExifOrientation, const std::atomic<bool>* stop);
 
-    // The file was decoded.
+    // The file was recognised: its size, type and resolution are known. A
+    // JPEG that libjpeg takes has only its header read here and its pixels
+    // decoded when a picture is asked for, so a picture of a file whose data
+    // is broken can still come back not IsOk.
     bool IsOk() const;
     // The format the decoder recognised (wxBITMAP_TYPE_INVALID if none).
     wxBitmapType GetType() const;
