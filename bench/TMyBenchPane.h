@@ -13,7 +13,9 @@
 
 // The image pane's calls on its construct, made as the pane makes them but
 // without a window: the benchmarks run what a user's drop, zoom and save run.
-// The canvas repaint after each of them needs a display and is left out.
+// The canvas repaint after each of them needs a display and is left out;
+// WaitForPictures stands in for the repaint that shows every element's
+// picture, so that the display pictures made on workers count too.
 class TMyBenchPane {
 public:
     // As the pane starts: an empty construct at the first display zoom.
@@ -63,6 +65,13 @@ public:
     {
         TMyImageRead::CacheScope cache;
         return m_layout.Save(m_construct, path);
+    }
+
+    // Every element's display picture is there (made on a worker, maybe).
+    void WaitForPictures() const
+    {
+        for (const auto& element : m_construct.GetElements())
+            element.second.GetDisplayImage();
     }
 
     double GetZoom() const { return m_construct.GetZoom(); }

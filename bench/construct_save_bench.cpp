@@ -1,7 +1,9 @@
 // Saves a construct as a user makes it: the files dropped one by one on the
 // cells of a grid at the first display zoom, then the save command, writing
 // the picture by the output's extension with the default output options
-// (JPEG quality 90, PNG level 9). Run as a whole process by run-all.sh.
+// (JPEG quality 90, PNG level 9). The display pictures of the drops, made on
+// workers meanwhile, are all there before the process ends. Run as a whole
+// process by run-all.sh.
 //
 //   construct_save_bench OUTPUT COLUMNS FILE...
 //       prints "drops_ms save_ms", the two parts as this process saw them
@@ -32,6 +34,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         return 1;
     }
+    pane.WaitForPictures();
     std::printf("%.0f %.0f\n", drops, save);
     return 0;
 }

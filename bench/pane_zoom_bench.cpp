@@ -1,6 +1,7 @@
 // One zoom step of a construct as a user meets it: the files dropped one by
-// one on the cells of a grid at the first display zoom (10 %), then the
-// zoom-in command (to 15 %), which reloads every element. Run as a whole
+// one on the cells of a grid at the first display zoom (10 %), their
+// pictures shown, then the zoom-in command (to 15 %), which reloads every
+// element. Run as a whole
 // process by run-all.sh; the step is timed inside it as well, since the
 // drops before it are not part of the step.
 //
@@ -23,8 +24,11 @@ int main(int argc, char** argv)
     }
     TMyBenchPane pane;
     bool ok = false;
-    const double drops = TMyBenchStart::Milliseconds(
-        [&] { return pane.DropGrid(TMyBenchStart::Paths(argc - 2, argv + 2), columns); }, ok);
+    const double drops = TMyBenchStart::Milliseconds([&] {
+        const bool dropped = pane.DropGrid(TMyBenchStart::Paths(argc - 2, argv + 2), columns);
+        pane.WaitForPictures();
+        return dropped;
+    }, ok);
     if (!ok)
         return 1;
     const double step = TMyBenchStart::Milliseconds([&] {

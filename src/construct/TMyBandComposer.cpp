@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <future>
 #include <thread>
 
 #include "construct/TMyConstruct.h"
@@ -114,6 +115,7 @@ struct TMyBandComposer::Impl {
     void StartReading(const RowSpan& band);
     bool FinishReading();
     void Draw(const RowSpan& band, unsigned char* rows);
+    bool Prepare(const RowSpan& band, unsigned char* rows);
 
     const Settings settings;
     const wxSize size;
@@ -194,6 +196,16 @@ void TMyBandComposer::Impl::Draw(const RowSpan& band, unsigned char* rows)
             placement->source->Release();
 }
 
+// Reads the band's sources on the workers and draws it into `rows`.
+bool TMyBandComposer::Impl::Prepare(const RowSpan& band, unsigned char* rows)
+{
+    StartReading(band);
+    if (!FinishReading())
+        return false;
+    Draw(band, rows);
+    return true;
+}
+
 TMyBandComposer::TMyBandComposer(const TMyConstruct& construct, const std::vector<int>& columns,
                                  const std::vector<int>& rows, const Settings& settings)
     : m_impl(std::make_unique<Impl>(construct, columns, rows, settings))
@@ -207,8 +219,9 @@ wxSize TMyBandComposer::GetSize() const
     return m_impl->size;
 }
 
-// While the sink encodes one band the workers read the next; the two bands
-// have buffers of their own.
+// While the sink encodes one band the next one is read and drawn beside it,
+// so that the encoder, the slowest part, never waits for the composition;
+// the two bands have buffers of their own.
 bool TMyBandComposer::Compose(const BandSink& sink)
 {
     Impl& impl = *m_impl;
@@ -219,20 +232,17 @@ bool TMyBandComposer::Compose(const BandSink& sink)
     for (std::vector<unsigned char>& buffer : buffers)
         buffer.resize(impl.stride * bandRows);
     RowSpan band{0, bandRows};
-    impl.StartReading(band);
-    if (!impl.FinishReading())
+    if (!impl.Prepare(band, buffers[0].data()))
         return false;
-    impl.Draw(band, buffers[0].data());
     for (int current = 0; !band.IsEmpty(); current = 1 - current) {
         const RowSpan next{band.bottom, std::min(band.bottom + bandRows, impl.size.y)};
-        if (!next.IsEmpty())
-            impl.StartReading(next);
+        unsigned char* nextRows = buffers[1 - current].data();
+        std::future<bool> prepared = std::async(std::launch::async, [&impl, next, nextRows] {
+            return next.IsEmpty() || impl.Prepare(next, nextRows);
+        });
         const bool written = sink(buffers[current].data(), band.bottom - band.top);
-        const bool read = impl.FinishReading();
-        if (!written || !read)
+        if (!prepared.get() || !written)
             return false;
-        if (!next.IsEmpty())
-            impl.Draw(next, buffers[1 - current].data());
         band = next;
     }
     return true;

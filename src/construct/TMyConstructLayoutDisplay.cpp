@@ -43,8 +43,12 @@ void TMyConstructLayout::DrawDisplay(wxDC& dc, const TMyConstruct& construct) co
     }
 }
 
+// An element whose picture is still being made is left out: the canvas is
+// painted again when it arrives.
 void TMyConstructLayout::DrawElement(wxDC& dc, const TMyImageData& element, const wxPoint& placed)
 {
+    if (element.IsDisplayPending())
+        return;
     const wxImage& image = element.GetDisplayImage();
     if (!image.IsOk() || element.GetWidth() <= 0 || element.GetHeight() <= 0)
         return;

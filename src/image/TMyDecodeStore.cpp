@@ -129,18 +129,20 @@ bool TMyDecodeStore::IsReducible(const wxSize& stored, const wxSize& target)
     return target.x <= HalfRoundedUp(stored.x) && target.y <= HalfRoundedUp(stored.y);
 }
 
-TMyDecodeStore::Picture TMyDecodeStore::Decode(TMyJpegDecoder& decoder, const wxSize& target)
+TMyDecodeStore::Picture TMyDecodeStore::Decode(TMyJpegDecoder& decoder, const wxSize& target,
+                                               const std::atomic<bool>* stop)
 {
     if (!decoder.IsOk())
         return nullptr;
     decoder.ScaleToAtLeast(RoomyTarget(decoder.GetSize(), target));
-    const wxImage picture = decoder.ReadImage();
+    const wxImage picture = decoder.ReadImage(stop);
     if (!picture.IsOk() || !Covers(picture.GetSize(), target))
         return nullptr;
     return std::make_shared<const wxImage>(picture);
 }
 
-TMyDecodeStore::Picture TMyDecodeStore::Obtain(const wxString& path, const wxSize& target)
+TMyDecodeStore::Picture TMyDecodeStore::Obtain(const wxString& path, const wxSize& target,
+                                               const std::atomic<bool>* stop)
 {
     // The stamp is read before decoding: a change during the decode leaves an
     // entry with the old stamp, which the next look-up drops.
@@ -157,7 +159,7 @@ TMyDecodeStore::Picture TMyDecodeStore::Obtain(const wxString& path, const wxSiz
     }
     // Decoded unlocked, so that the zoom workers decode side by side.
     TMyJpegDecoder decoder(path);
-    const Picture decoded = Decode(decoder, target);
+    const Picture decoded = Decode(decoder, target, stop);
     if (!decoded)
         return nullptr;
     std::lock_guard<std::mutex> lock(m_impl->mutex);

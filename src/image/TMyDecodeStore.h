@@ -4,6 +4,7 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 
@@ -47,12 +48,12 @@ public:
     // A decode of the JPEG at `path`, at least `target` on both sides (a
     // reducible one): the smallest kept for the file as it is now, otherwise
     // a new one, kept. Null when the path is no JPEG that TMyJpegDecoder
-    // takes or decoding fails.
-    Picture Obtain(const wxString& path, const wxSize& target);
+    // takes, decoding fails or `stop` turns true during it.
+    Picture Obtain(const wxString& path, const wxSize& target, const std::atomic<bool>* stop = nullptr);
 
     // The decode Obtain would make for `target`, from a decoder that has only
     // read its header (a file opened before it was swapped, say); not kept.
-    static Picture Decode(TMyJpegDecoder& decoder, const wxSize& target);
+    static Picture Decode(TMyJpegDecoder& decoder, const wxSize& target, const std::atomic<bool>* stop = nullptr);
 
     // Drops every kept decode.
     void Clear();

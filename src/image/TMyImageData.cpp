@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/TMyAppStrings.h"
+#include "image/TMyDisplayJobs.h"
 #include "image/TMyImageCache.h"
 #include "image/TMyImageRead.h"
 #include "settings/TMyOptionStore.h"
@@ -36,36 +37,110 @@ int DisplayTrimmed(int displayLength, int length, int trimA, int trimB)
 
 }  // namespace
 
+namespace {
+
+// A display picture made on a worker, taken by the first of the records
+// sharing it that needs it and kept here for the others.
+struct PendingDisplay {
+    std::shared_ptr<const TMyDisplayJobs::Job> job;
+    wxImage picture;
+};
+
+} // namespace
+
 class TMyImageData::Impl {
 public:
     Impl(const wxString& path, int rotation) : path(path), rotation(rotation) {}
 
-    void Reload(double zoom)
+    // A new record: a JPEG that allows it gets its picture from a worker
+    // (see TMyDisplayJobs), any other file at once.
+    void Load(double zoom)
     {
         const TMyImageRead read(path);
+        if (read.IsOk() && read.CanScaleLater(zoom))
+            ShowLater(read, zoom);
+        else
+            Show(read, zoom);
+    }
+
+    void Show(const TMyImageRead& read, double zoom)
+    {
+        pending.reset();
         // A JPEG's header may read well and its data still fail to decode.
         const wxImage shown = read.IsOk() ? read.GetScaledOriented(rotation, zoom) : wxImage();
         valid = shown.IsOk();
         if (!valid) {
-            display = Placeholder(TMyImageCache::ScaledSize(wxSize(width, height), zoom));
+            SetDisplay(Placeholder(TMyImageCache::ScaledSize(wxSize(width, height), zoom)));
             return;
         }
+        TakeFacts(read);
+        SetDisplay(shown);
+    }
+
+    void ShowLater(const TMyImageRead& read, double zoom)
+    {
+        TakeFacts(read);
+        valid = true;
+        display = wxImage();
+        // Scaling works on each axis alone, so turning before or after it
+        // gives the same size.
+        const wxSize upright = TMyImageCache::ScaledSize(read.GetSize(), zoom);
+        displaySize = rotation % 2 == 1 ? wxSize(upright.y, upright.x) : upright;
+        pending = std::make_shared<PendingDisplay>();
+        pending->job = TMyDisplayJobs::Shared().Start(
+            [path = wxString(path), rotation = rotation, zoom,
+             exif = GetOptionStore().UseExifOrientation()](const std::atomic<bool>& stop) {
+                return TMyImageRead(path, exif, &stop).GetScaledOriented(rotation, zoom);
+            });
+    }
+
+    // Takes the worker's picture, waiting for it if need be. A file that
+    // failed to decode there shows the placeholder from now on.
+    void Settle()
+    {
+        if (!pending)
+            return;
+        if (pending->job) {
+            pending->picture = pending->job->Take();
+            pending->job.reset();
+        }
+        const wxImage made = pending->picture;
+        pending.reset();
+        valid = made.IsOk() && made.GetSize() == displaySize;
+        display = valid ? made : Placeholder(displaySize);
+    }
+
+    bool IsPending()
+    {
+        if (pending && (!pending->job || pending->job->IsDone()))
+            Settle();
+        return static_cast<bool>(pending);
+    }
+
+    void TakeFacts(const TMyImageRead& read)
+    {
         const wxSize size = read.GetSize();
         width = size.x;
         height = size.y;
         std::tie(resolutionX, resolutionY) = read.GetResolution();
         resolutionUnit = read.GetResolutionUnit();
-        display = shown;
         if (rotation % 2 == 1) {
             std::swap(width, height);
             std::swap(resolutionX, resolutionY);
         }
     }
 
+    void SetDisplay(const wxImage& image)
+    {
+        display = image;
+        displaySize = SizeOf(image);
+    }
+
     void Rotate(bool clockwise)
     {
+        Settle();
         rotation = (rotation + (clockwise ? 1 : 3)) % 4;
-        display = TMyImageCache::Rotation().Rotate(display, clockwise);
+        SetDisplay(TMyImageCache::Rotation().Rotate(display, clockwise));
         std::swap(width, height);
         std::swap(resolutionX, resolutionY);
         const TMyTrims old = trim;
@@ -76,6 +151,10 @@ public:
     bool valid = false;
     wxString path;
     wxImage display;
+    wxSize displaySize{0, 0};
+    // The display picture being made on a worker, shared by the record's
+    // copies (the history's); null once this record has taken it.
+    std::shared_ptr<PendingDisplay> pending;
     int width = 0;
     int height = 0;
     int rotation = 0;
@@ -93,7 +172,7 @@ TMyImageData::TMyImageData(std::shared_ptr<Impl> impl) : m_impl(std::move(impl))
 TMyImageData TMyImageData::Create(const wxString& path, double zoom, int rotation)
 {
     TMyImageData record(std::make_shared<Impl>(path, (rotation % 4 + 4) % 4));
-    record.Reload(zoom);
+    record.m_impl->Load(zoom);
     return record;
 }
 
@@ -103,7 +182,7 @@ TMyImageData TMyImageData::Create(const wxString& path, double zoom, int rotatio
     impl->width = knownSize.x;
     impl->height = knownSize.y;
     TMyImageData record(std::move(impl));
-    record.Reload(zoom);
+    record.m_impl->Load(zoom);
     return record;
 }
 
@@ -114,7 +193,7 @@ TMyImageData::operator bool() const
 
 void TMyImageData::Reload(double zoom)
 {
-    m_impl->Reload(zoom);
+    m_impl->Show(TMyImageRead(m_impl->path), zoom);
 }
 
 TMyImageData TMyImageData::DeepCopy() const
@@ -124,8 +203,8 @@ TMyImageData TMyImageData::DeepCopy() const
 
 void TMyImageData::RefillPlaceholder()
 {
-    if (!m_impl->valid)
-        m_impl->display = Placeholder(SizeOf(m_impl->display));
+    if (!m_impl->IsPending() && !m_impl->valid)
+        m_impl->SetDisplay(Placeholder(m_impl->displaySize));
 }
 
 bool TMyImageData::HasSamePath(const wxString& path) const
@@ -145,17 +224,23 @@ const wxString& TMyImageData::GetPath() const
 
 const wxImage& TMyImageData::GetDisplayImage() const
 {
+    m_impl->Settle();
     return m_impl->display;
+}
+
+bool TMyImageData::IsDisplayPending() const
+{
+    return m_impl->IsPending();
 }
 
 int TMyImageData::GetDisplayWidth() const
 {
-    return SizeOf(m_impl->display).x;
+    return m_impl->displaySize.x;
 }
 
 int TMyImageData::GetDisplayHeight() const
 {
-    return SizeOf(m_impl->display).y;
+    return m_impl->displaySize.y;
 }
 
 int TMyImageData::GetWidth() const

@@ -17,7 +17,9 @@ public:
     TMyImageData();
 
     // A new record for the file at `zoom` with `rotation` quarter turns
-    // (0..3); always succeeds, check IsValid.
+    // (0..3); always succeeds, check IsValid. The display image of a JPEG
+    // that starts decoding well is made on a worker (TMyDisplayJobs): the
+    // record's sizes are known at once, its pixels follow.
     static TMyImageData Create(const wxString& path, double zoom, int rotation);
     // The same, for a record whose file was read before and may be gone now:
     // an unreadable file shows a placeholder of `knownSize` (full resolution,
@@ -39,13 +41,19 @@ public:
     // Exact, case-sensitive path comparison.
     bool HasSamePath(const wxString& path) const;
 
-    // The last read of the file succeeded.
+    // The last read of the file succeeded; turns false when a display image
+    // made on a worker fails after all.
     bool IsValid() const;
     const wxString& GetPath() const;
     // Scaled to the zoom, upright and turned (a 0 x 0 image, not IsOk, for a
-    // record that was never readable).
+    // record that was never readable). Waits for a display image still being
+    // made on a worker.
     const wxImage& GetDisplayImage() const;
-    // Display image size; 0 x 0 when there is no picture.
+    // The display image is still being made on a worker; painting leaves the
+    // element out until it is there.
+    bool IsDisplayPending() const;
+    // Display image size, known before a pending display image is there;
+    // 0 x 0 when there is no picture.
     int GetDisplayWidth() const;
     int GetDisplayHeight() const;
     // Full-resolution size after orientation and rotation.

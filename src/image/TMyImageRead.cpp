@@ -275,10 +275,10 @@ public:
     // when the path no longer leads to a JPEG.
     TMyDecodeStore::Picture Reduced(const wxSize& target) const
     {
-        if (TMyDecodeStore::Picture kept = TMyDecodeStore::Shared().Obtain(path, target))
+        if (TMyDecodeStore::Picture kept = TMyDecodeStore::Shared().Obtain(path, target, stop))
             return kept;
         const std::unique_ptr<TMyJpegDecoder> header = TakeOpened();
-        return header ? TMyDecodeStore::Decode(*header, target) : nullptr;
+        return header ? TMyDecodeStore::Decode(*header, target, stop) : nullptr;
     }
 
     const wxString path;
@@ -357,6 +357,15 @@ wxImage TMyImageRead::GetScaledOriented(int rotation, double factor) const
             return implementation.Orient(implementation.Fit(reduced, target), m_impl->orientation, rotation);
     const wxImage scaled = implementation.Scale(m_impl->Full(), factor);
     return implementation.Orient(scaled, m_impl->orientation, rotation);
+}
+
+bool TMyImageRead::CanScaleLater(double factor) const
+{
+    const wxSize& stored = m_impl->facts.stored;
+    if (!m_impl->lazyJpeg || !TMyDecodeStore::IsReducible(stored, TMyImageCache::ScaledSize(stored, factor)))
+        return false;
+    TMyJpegDecoder probe(m_impl->path);
+    return probe.IsOk() && probe.GetSize() == stored && !probe.IsProgressive() && probe.Start();
 }
 
 wxImage TMyImageRead::GetThumbnail(int rotation, const wxSize& target) const

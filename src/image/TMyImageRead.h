@@ -56,6 +56,11 @@ public:
     // The picture scaled by `factor` on both axes, upright and turned. A JPEG
     // is scaled from its reduced decode kept in TMyDecodeStore.
     wxImage GetScaledOriented(int rotation, double factor) const;
+    // Whether GetScaledOriented at `factor` can be left to a worker without
+    // losing the answer to "is this a picture": the file is a JPEG whose
+    // decoding starts well, the picture comes from a reduced decode, and the
+    // file is not progressive (starting to decode one reads all of it).
+    bool CanScaleLater(double factor) const;
     // The picture scaled to exactly `target` (in upright terms), upright and
     // turned; never cached.
     wxImage GetThumbnail(int rotation, const wxSize& target) const;

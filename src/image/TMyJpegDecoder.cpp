@@ -138,6 +138,11 @@ wxSize TMyJpegDecoder::GetSize() const
     return m_impl->ok ? wxSize(m_impl->info.image_width, m_impl->info.image_height) : wxSize();
 }
 
+bool TMyJpegDecoder::IsProgressive() const
+{
+    return m_impl->ok && jpeg_has_multiple_scans(&m_impl->info);
+}
+
 bool TMyJpegDecoder::HasDensity() const
 {
     return m_impl->ok && m_impl->info.saw_JFIF_marker;

@@ -29,6 +29,9 @@ public:
     bool IsOk() const;
     // The stored size.
     wxSize GetSize() const;
+    // The file holds its picture in several scans: decoding starts with
+    // reading all of them.
+    bool IsProgressive() const;
     // The file has a JFIF header, whose density fields the next two give.
     bool HasDensity() const;
     // The density fields of the JFIF header: unit (0 none, 1 inch, 2 cm), X, Y.

@@ -1,5 +1,6 @@
 #include "pane/TMyImagePane.h"
 
+#include <wx/app.h>
 #include <wx/eventfilter.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "app/NMyCommonUtility.h"
@@ -16,6 +18,7 @@
 #include "app/TMyAppWindows.h"
 #include "construct/TMyConstruct.h"
 #include "construct/TMyLayoutDocument.h"
+#include "image/TMyDisplayJobs.h"
 #include "image/TMyImageData.h"
 #include "image/TMyImageRead.h"
 #include "pane/TMyDragImage.h"
@@ -95,6 +98,9 @@ public:
 
     CanvasLink link;
     Canvas* canvas;
+    // The canvas a display image made on a worker repaints; read on the GUI
+    // thread only, and null once the pane goes.
+    std::shared_ptr<Canvas*> repaintTarget;
     std::function<void()> selectionChanged;
     std::function<void()> viewChanged;
     std::function<void()> zoomChanged;
@@ -178,6 +184,7 @@ TMyImagePane::Impl::Impl(wxWindow* parent, std::function<void()> onSelection, st
                          std::function<void()> onZoom)
     : link{new Canvas(parent, this)},
       canvas(link.canvas),
+      repaintTarget(std::make_shared<Canvas*>(canvas)),
       selectionChanged(std::move(onSelection)),
       viewChanged(std::move(onView)),
       zoomChanged(std::move(onZoom)),
@@ -202,9 +209,20 @@ TMyImagePane::Impl::Impl(wxWindow* parent, std::function<void()> onSelection, st
     CreateIfAbsent(KindShowTooltip);
     CreateIfAbsent(KindDragImage);
     CreateIfAbsent(KindSelectImages);
+    // Called on a worker: the repaint is queued for the GUI thread.
+    TMyDisplayJobs::Shared().SetOnDone([target = repaintTarget] {
+        wxTheApp->CallAfter([target] {
+            if (*target)
+                (*target)->Refresh(false);
+        });
+    });
 }
 
-TMyImagePane::Impl::~Impl() = default;
+TMyImagePane::Impl::~Impl()
+{
+    *repaintTarget = nullptr;
+    TMyDisplayJobs::Shared().SetOnDone(nullptr);
+}
 
 void TMyImagePane::Impl::Paint(wxDC& dc)
 {

@@ -7,6 +7,7 @@
 #include "image/TMyImageRead.h"
 #include "settings/TMyOptionStore.h"
 #include "support/OutsideFileSupport.h"
+#include "support/TMyBusyDisplayWorkers.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -294,6 +295,80 @@ TEST_F(ImageDataTest, RefillPlaceholderRepaintsOnlyInvalidRecords)
     EXPECT_EQ(invalid.GetDisplayImage().GetSize(), wxSize(20, 10));
     EXPECT_TRUE(FilledWith(invalid.GetDisplayImage(), colour));
     EXPECT_TRUE(SharesPixels(valid.GetDisplayImage(), validBefore));
+}
+
+// A JPEG of 25 x 17 blocks of 10 pixels (odd sizes at every zoom), with an
+// Exif orientation unless it is 1.
+wxString WriteBlockJpeg(const TMyTempDir& dir, const wxString& name, int orientation)
+{
+    TMyBytes jpeg = Encode(BlockPicture(25, 17, 10), wxBITMAP_TYPE_JPEG);
+    if (orientation != 1) {
+        TMyExifLayout layout;
+        layout.orientation = static_cast<std::uint16_t>(orientation);
+        jpeg = InsertSegments(jpeg, 1, {ExifSegment(layout)});
+    }
+    const wxString path = dir.File(name);
+    EXPECT_TRUE(WriteBytes(path, jpeg));
+    return path;
+}
+
+// A new JPEG record is laid out from the header while its display image is
+// made on a worker: sizes are right before the pixels come, and the pixels
+// are the reader's picture, at every turn and orientation.
+TEST_F(ImageDataTest, AJpegRecordsDisplayImageComesFromAWorkerWithTheSizeKnownBefore)
+{
+    for (const int orientation : {1, 6})
+        for (const double zoom : {0.1, 0.3})
+            for (int rotation = 0; rotation < 4; ++rotation) {
+                SCOPED_TRACE(testing::Message() << "orientation " << orientation << " zoom " << zoom
+                                                << " rotation " << rotation);
+                const wxString path = WriteBlockJpeg(m_dir, "blocks.jpg", orientation);
+                const TMyImageRead read(path, true);
+                ASSERT_TRUE(read.CanScaleLater(zoom));
+                const wxImage expected = read.GetScaledOriented(rotation, zoom);
+                TMyBusyDisplayWorkers busy;
+                const TMyImageData record = TMyImageData::Create(path, zoom, rotation);
+                EXPECT_TRUE(record.IsDisplayPending());
+                EXPECT_TRUE(record.IsValid());
+                const wxSize upright = read.GetSize();
+                EXPECT_EQ(wxSize(record.GetWidth(), record.GetHeight()),
+                          rotation % 2 == 1 ? wxSize(upright.y, upright.x) : upright);
+                EXPECT_EQ(wxSize(record.GetDisplayWidth(), record.GetDisplayHeight()), expected.GetSize());
+                busy.Release();
+                EXPECT_EQ(PixelDifference(record.GetDisplayImage(), expected), "");
+                EXPECT_FALSE(record.IsDisplayPending());
+                EXPECT_TRUE(record.IsValid());
+            }
+}
+
+// The file goes before the worker comes to it: the record turns invalid and
+// shows the placeholder of the size it was laid out with.
+TEST_F(ImageDataTest, AJpegGoneBeforeItsWorkerCameShowsThePlaceholder)
+{
+    const wxString path = WriteBlockJpeg(m_dir, "blocks.jpg", 1);
+    TMyBusyDisplayWorkers busy;
+    const TMyImageData record = TMyImageData::Create(path, 0.1, 1);
+    ASSERT_TRUE(record.IsDisplayPending());
+    ASSERT_TRUE(wxRemoveFile(path));
+    busy.Release();
+    EXPECT_TRUE(FilledWith(record.GetDisplayImage(), GetOptionStore().InvalidImageColor()));
+    EXPECT_EQ(record.GetDisplayImage().GetSize(), wxSize(17, 25));
+    EXPECT_FALSE(record.IsValid());
+    EXPECT_EQ(wxSize(record.GetWidth(), record.GetHeight()), wxSize(170, 250));
+}
+
+// The history keeps copies of a record made while its picture was on the
+// way: all of them get the one picture.
+TEST_F(ImageDataTest, CopiesOfARecordWaitingForItsPictureShareIt)
+{
+    const wxString path = WriteBlockJpeg(m_dir, "blocks.jpg", 1);
+    TMyBusyDisplayWorkers busy;
+    const TMyImageData record = TMyImageData::Create(path, 0.1, 0);
+    const TMyImageData copy = record.DeepCopy();
+    ASSERT_TRUE(copy.IsDisplayPending());
+    busy.Release();
+    EXPECT_TRUE(SharesPixels(copy.GetDisplayImage(), record.GetDisplayImage()));
+    EXPECT_EQ(copy.GetDisplayImage().GetSize(), wxSize(25, 17));
 }
 
 }  // namespace

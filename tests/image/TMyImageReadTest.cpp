@@ -331,6 +331,36 @@ TEST_F(ImageReadTest, ScaledAndThumbnailPicturesAreUprightAndSized)
     EXPECT_EQ(read.GetScaledOriented(0, 0.01).GetSize(), wxSize(1, 1));
 }
 
+// A display picture may be made on a worker only when nothing but its
+// pixels is left to learn: a JPEG that starts decoding, not progressive
+// (starting one reads it all), below half size (from a reduced decode).
+TEST_F(ImageReadTest, OnlyAReducedPictureOfABaselineJpegThatStartsDecodingCanBeScaledLater)
+{
+    const wxString baseline = Write("exif6.jpg", JpegWithOrientation(6));
+    const wxString progressive = m_dir.File("progressive.jpg");
+    ASSERT_TRUE(RunConvert(wxString::Format("'%s' -interlace Plane '%s'", baseline, progressive)))
+        << "ImageMagick's convert is needed to write the fixtures";
+    ASSERT_TRUE(TMyJpegDecoder(progressive).IsProgressive());
+    const wxString undecodable = m_dir.File("undecodable.jpg");
+    ASSERT_TRUE(WriteUndecodableJpeg(undecodable, StoredPicture()));
+    const struct {
+        const char* name;
+        wxString path;
+        double factor;
+        bool later;
+    } cases[] = {
+        {"baseline JPEG at a tenth", baseline, 0.1, true},
+        {"baseline JPEG at half size", baseline, 0.5, true},
+        {"baseline JPEG above half size", baseline, 0.6, false},
+        {"progressive JPEG", progressive, 0.1, false},
+        {"JPEG whose data fails", undecodable, 0.1, false},
+        {"PNG", Write("plain.png", Encode(StoredPicture(), wxBITMAP_TYPE_PNG)), 0.1, false},
+        {"missing file", m_dir.File("missing.jpg"), 0.1, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TMyImageRead(c.path, true).CanScaleLater(c.factor), c.later) << c.name;
+}
+
 // A picture one pixel thin and 300000 long gets a thumbnail of one pixel by
 // the target's length, each pixel averaged from its own stripe.
 TEST_F(ImageReadTest, ASliverGetsAThumbnailOfItsOwnPixels)

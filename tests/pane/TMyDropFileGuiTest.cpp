@@ -3,9 +3,12 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "image/TMyImageData.h"
 #include "pane/PaneTestSupport.h"
 #include "support/OutsideFileSupport.h"
+#include "support/TMyBusyDisplayWorkers.h"
 
 namespace {
 
@@ -74,6 +77,52 @@ TEST_F(DropFileGui, APictureSwappedForAPipeWhileDroppedBecomesAPlaceholder)
     EXPECT_FALSE(element.IsValid());
     EXPECT_EQ(wxSize(element.GetWidth(), element.GetHeight()), wxSize(3000, 2000));
     EXPECT_EQ(wxSize(element.GetDisplayWidth(), element.GetDisplayHeight()), wxSize(300, 200));
+}
+
+bool NearColour(const wxImage& image, const wxPoint& at, const wxColour& colour)
+{
+    constexpr int Tolerance = 12;
+    return image.IsOk() && std::abs(image.GetRed(at.x, at.y) - colour.Red()) <= Tolerance
+        && std::abs(image.GetGreen(at.x, at.y) - colour.Green()) <= Tolerance
+        && std::abs(image.GetBlue(at.x, at.y) - colour.Blue()) <= Tolerance;
+}
+
+// A JPEG dropped while every display worker is busy is placed at once, laid
+// out from its header, and left out of the canvas; once its picture is made
+// the canvas paints it without anything else asking for a repaint.
+TEST_F(DropFileGui, AJpegsPictureIsPaintedWhenItsWorkerHasMadeIt)
+{
+    const wxString path = m_files.File("red.jpg");
+    wxImage red(1000, 600, false);
+    red.SetRGB(wxRect(red.GetSize()), Red.Red(), Red.Green(), Red.Blue());
+    ASSERT_TRUE(red.SaveFile(path, wxBITMAP_TYPE_JPEG));
+    const wxPoint centre = Centre(UniformCell(0, 0));
+
+    TMyBusyDisplayWorkers busy;
+    ASSERT_TRUE(DropAt(centre, path));
+    const TMyImageData& element = Pane().FindElement({0, 0});
+    ASSERT_TRUE(element);
+    EXPECT_TRUE(element.IsDisplayPending());
+    EXPECT_EQ(wxSize(element.GetDisplayWidth(), element.GetDisplayHeight()), wxSize(100, 60));
+    // Drawn off the screen: reading the screen makes the toolkit paint again.
+    EXPECT_FALSE(NearColour(RenderLayers(), centre, Red)) << "drawn before its picture was made";
+
+    // The drop's own repaint is over before the picture can come; a paint
+    // once the picture is there draws it. The screen is read only afterwards.
+    ASSERT_TRUE(SettleWindows());
+    bool paintedPicture = false;
+    const auto onPaint = [&](wxPaintEvent& event) {
+        event.Skip();
+        paintedPicture = paintedPicture || !element.IsDisplayPending();
+    };
+    Canvas()->Bind(wxEVT_PAINT, onPaint);
+    busy.Release();
+    EXPECT_TRUE(RunEventLoopUntil([&] { return paintedPicture; })) << "the picture was never painted";
+    Canvas()->Unbind(wxEVT_PAINT, onPaint);
+    SyncWithXServer();
+    EXPECT_TRUE(NearColour(CaptureClientArea(Canvas(), m_files.File("screen.png")), centre, Red));
+    EXPECT_TRUE(element.IsValid());
+    EXPECT_TRUE(m_messages.messages.empty());
 }
 
 } // namespace

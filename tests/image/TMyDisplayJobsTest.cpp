@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "image/TMyDisplayJobs.h"
+
+namespace {
+
+// Long enough for any of these small jobs on a busy machine.
+constexpr auto Bound = std::chrono::seconds(20);
+
+bool WaitUntil(const std::function<bool()>& done)
+{
+    const auto end = std::chrono::steady_clock::now() + Bound;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+TEST(DisplayJobs, JobsAreMadeInOrderAndEachPictureIsTakenOnce)
+{
+    TMyDisplayJobs jobs(1);
+    std::mutex mutex;
+    std::vector<int> order;
+    std::vector<std::shared_ptr<const TMyDisplayJobs::Job>> started;
+    for (int width = 1; width <= 5; ++width)
+        started.push_back(jobs.Start([&, width](const std::atomic<bool>&) {
+            std::lock_guard<std::mutex> lock(mutex);
+            order.push_back(width);
+            return wxImage(width, 2);
+        }));
+    for (int width = 1; width <= 5; ++width) {
+        const wxImage picture = started[width - 1]->Take();
+        ASSERT_TRUE(picture.IsOk());
+        EXPECT_EQ(picture.GetSize(), wxSize(width, 2));
+        EXPECT_TRUE(started[width - 1]->IsDone());
+        EXPECT_FALSE(started[width - 1]->Take().IsOk()) << "taken twice";
+    }
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+// Exit while a picture is being made: the job under way sees the stop and
+// comes back without a picture, the queued one is never made, and the
+// workers end.
+TEST(DisplayJobs, StoppingAbandonsTheJobUnderWayAndTheQueuedOnes)
+{
+    auto jobs = std::make_unique<TMyDisplayJobs>(1);
+    std::atomic<bool> running{false};
+    std::atomic<bool> queuedMade{false};
+    const auto underWay = jobs->Start([&](const std::atomic<bool>& stop) {
+        running = true;
+        while (!stop)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return wxImage(4, 4);
+    });
+    const auto queued = jobs->Start([&](const std::atomic<bool>&) {
+        queuedMade = true;
+        return wxImage(4, 4);
+    });
+    ASSERT_TRUE(WaitUntil([&] { return running.load(); }));
+    jobs.reset();
+    EXPECT_TRUE(underWay->IsDone());
+    EXPECT_FALSE(underWay->Take().IsOk());
+    EXPECT_TRUE(queued->IsDone());
+    EXPECT_FALSE(queued->Take().IsOk());
+    EXPECT_FALSE(queuedMade);
+}
+
+TEST(DisplayJobs, APictureThatCannotBeMadeLeavesTheWorkersGoingOn)
+{
+    TMyDisplayJobs jobs(1);
+    const auto failing = jobs.Start([](const std::atomic<bool>&) -> wxImage { throw std::bad_alloc(); });
+    const auto next = jobs.Start([](const std::atomic<bool>&) { return wxImage(3, 3); });
+    EXPECT_FALSE(failing->Take().IsOk());
+    EXPECT_TRUE(next->Take().IsOk());
+}
+
+// The pane repaints on each call; once it has cleared the function (it is
+// going), no worker calls it any more.
+TEST(DisplayJobs, TheDoneFunctionIsCalledAfterEachJobUntilCleared)
+{
+    TMyDisplayJobs jobs(1);
+    std::atomic<int> calls{0};
+    jobs.SetOnDone([&] { ++calls; });
+    jobs.Start([](const std::atomic<bool>&) { return wxImage(2, 2); });
+    ASSERT_TRUE(WaitUntil([&] { return calls == 1; }));
+    jobs.SetOnDone(nullptr);
+    jobs.Start([](const std::atomic<bool>&) { return wxImage(2, 2); });
+    // One worker: the last job starts only after the one before has been
+    // reported to whatever function was set then.
+    jobs.Start([](const std::atomic<bool>&) { return wxImage(2, 2); })->Take();
+    EXPECT_EQ(calls, 1);
+}
+
+} // namespace
