@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "app/TMyAppStrings.h"
 #include "image/TMyDecodeStore.h"
 #include "platform/NMyThreadPriority.h"
 
@@ -63,9 +64,10 @@ TMyDisplayJobs::~TMyDisplayJobs()
 
 TMyDisplayJobs& TMyDisplayJobs::Shared()
 {
-    // The workers use the shared decode store: made first, it is destroyed
-    // after them.
+    // The workers use the shared decode store and the string table: made
+    // first, they are destroyed after the workers have ended.
     TMyDecodeStore::Shared();
+    GetAppStrings();
     static TMyDisplayJobs jobs(std::thread::hardware_concurrency());
     return jobs;
 }
