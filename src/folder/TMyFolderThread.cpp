@@ -1,5 +1,6 @@
 #include "folder/TMyFolderThread.h"
 
+#include "app/NMyWorkers.h"
 #include "app/TMyAppStrings.h"
 #include "folder/NMyFolderListing.h"
 #include "image/TMyImageRead.h"
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <exception>
@@ -47,13 +49,16 @@ bool ReadRegularFileTime(const wxString& path, wxDateTime& time)
     return true;
 }
 
-// Without wxDIR_HIDDEN and wxDIR_DIRS: hidden files and subdirectories stay out.
+// Without wxDIR_HIDDEN: hidden files stay out. Subdirectories are asked for
+// too, because wxDir tells them from files by a stat of every name; the stat
+// of ReadRegularFileTime, needed for the time anyway, leaves them out.
 NMyFolderListing::Listing ReadSortedListing(const wxDir& dir, const wxString& directory)
 {
     NMyFolderListing::Listing listing;
     wxString name;
     wxDateTime time;
-    for (bool found = dir.GetFirst(&name, "*.*", wxDIR_FILES); found; found = dir.GetNext(&name))
+    for (bool found = dir.GetFirst(&name, "*.*", wxDIR_FILES | wxDIR_DIRS); found;
+         found = dir.GetNext(&name))
         if (NMyFolderListing::HasAcceptedExtension(name) &&
             ReadRegularFileTime(directory + name, time))
             listing.push_back(NMyFolderListing::MakeEntry(name, time));
@@ -66,11 +71,42 @@ bool IsEmpty(const TMyFolderThread::UpdateLists& batch)
     return batch.deleted.empty() && batch.inserted.empty() && batch.thumbnails.empty();
 }
 
+// The mask colour the toolkit gives the area that wxImage::Size adds: the
+// picture's own mask colour, else the first of (1, 0, 0), (2, 0, 0), ... that
+// it does not use. The toolkit finds the latter through a histogram of every
+// colour, which costs more than the rest of a thumbnail beside decoding; one
+// pass over the pixels finds it among the first 254, where it nearly always is.
+wxColour CanvasMaskColour(const wxImage& picture)
+{
+    if (picture.HasMask())
+        return wxColour(picture.GetMaskRed(), picture.GetMaskGreen(), picture.GetMaskBlue());
+    std::array<bool, 256> usedRed{};
+    const unsigned char* pixel = picture.GetData();
+    const unsigned char* const end = pixel + static_cast<size_t>(picture.GetWidth()) * picture.GetHeight() * 3;
+    for (; pixel != end; pixel += 3)
+        if (pixel[1] == 0 && pixel[2] == 0)
+            usedRed[pixel[0]] = true;
+    // The toolkit's search goes on to green 1 after red 254.
+    for (int red = 1; red < 255; ++red)
+        if (!usedRed[red])
+            return wxColour(static_cast<unsigned char>(red), 0, 0);
+    // White, as the toolkit leaves it, when every colour is used.
+    unsigned char red = 255;
+    unsigned char green = 255;
+    unsigned char blue = 255;
+    picture.FindFirstUnusedColour(&red, &green, &blue);
+    return wxColour(red, green, blue);
+}
+
 // The transparent area added around the picture gets a mask colour unused by it.
 wxImage CentreOnCanvas(const wxImage& picture, int side)
 {
-    return picture.Size(wxSize(side, side),
-                        wxPoint((side - picture.GetWidth()) / 2, (side - picture.GetHeight()) / 2));
+    const wxColour mask = CanvasMaskColour(picture);
+    wxImage canvas = picture.Size(wxSize(side, side),
+                                  wxPoint((side - picture.GetWidth()) / 2, (side - picture.GetHeight()) / 2),
+                                  mask.Red(), mask.Green(), mask.Blue());
+    canvas.SetMaskColour(mask.Red(), mask.Green(), mask.Blue());
+    return canvas;
 }
 
 // The art for unreadable files centred like a thumbnail; a bare transparent
@@ -121,12 +157,13 @@ public:
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
-    void SetCycle(int interval, int64_t budget);
+    void SetCycle(int interval, int64_t budget, unsigned workers);
 
 private:
     struct CycleSettings {
         int interval;
         int64_t budget;
+        unsigned workers;
     };
 
     // GUI thread
@@ -141,6 +178,7 @@ private:
     void ReportState(short state);
     void MakeThumbnails(const CycleSettings& cycle, Clock::time_point start,
                         UpdateLists& batch);
+    std::vector<size_t> WaitingEntries(int64_t budget) const;
     wxImage MakeThumbnail(const wxString& path) const;
     bool StopRequested() const;
     void Deliver(UpdateLists batch);
@@ -162,8 +200,8 @@ private:
     // destruction; the worker waits on it between cycles and ends once it is set.
     std::promise<void> m_stopSignal;
     const std::future<void> m_stopRequested = m_stopSignal.get_future();
-    // The same signal for the reader, which looks at it while it decodes, so
-    // that a huge picture cannot hold up the worker's end.
+    // The same signal for the thumbnail workers and the reader, which looks
+    // at it while it decodes, so that a huge picture cannot hold up the end.
     std::atomic<bool> m_stopDecoding{false};
     bool m_workerStarted = false;
 
@@ -172,6 +210,7 @@ private:
     std::vector<UpdateLists> m_queue;
     int m_interval;
     int64_t m_budget;
+    unsigned m_workers;
     // Set when a state report went out while an update announcement was still
     // pending in front of it: that announcement must not hand over batches
     // made after the report, so none are made until the GUI has taken it.
@@ -192,7 +231,8 @@ TMyFolderThread::Impl::Impl(const wxString& directory, const TMyFolderThread& ow
       m_errorHandler(owner.m_errorHandler),
       m_stateHandler(owner.m_stateHandler),
       m_interval(owner.m_options.interval),
-      m_budget(owner.m_options.budget)
+      m_budget(owner.m_options.budget),
+      m_workers(owner.m_options.workers)
 {
     Bind(EVT_FOLDER_STATE, &Impl::OnState, this);
     Bind(EVT_FOLDER_UPDATE, &Impl::OnUpdate, this);
@@ -214,11 +254,12 @@ TMyFolderThread::Impl::~Impl()
         GetThread()->Wait();
 }
 
-void TMyFolderThread::Impl::SetCycle(int interval, int64_t budget)
+void TMyFolderThread::Impl::SetCycle(int interval, int64_t budget, unsigned workers)
 {
     std::lock_guard<std::mutex> lock(m_shared);
     m_interval = interval;
     m_budget = budget;
+    m_workers = workers;
 }
 
 void TMyFolderThread::Impl::OnState(wxThreadEvent& event)
@@ -303,33 +344,52 @@ void TMyFolderThread::Impl::ReportState(short state)
     QueueEvent(event);
 }
 
-// The first thumbnail of a cycle is always made, so that a listing that
+// The thumbnails go to the workers in list order and come back in it. Each
+// worker's first thumbnail of a cycle is always made, so that a listing that
 // takes longer than the interval cannot starve the thumbnails; further ones
 // only while the cycle's time lasts.
 void TMyFolderThread::Impl::MakeThumbnails(const CycleSettings& cycle, Clock::time_point start,
                                            UpdateLists& batch)
 {
-    int64_t made = 0;
-    for (size_t index = 0; index < m_listing.size() && made < cycle.budget; ++index) {
-        ListingEntry& entry = m_listing[index];
-        if (entry.thumbnailDone)
+    const std::vector<size_t> waiting = WaitingEntries(cycle.budget);
+    const unsigned workers = cycle.workers > 0 ? cycle.workers : NMyWorkers::Cores();
+    std::vector<wxImage> made(waiting.size());
+    NMyWorkers::ForEachIndex(waiting.size(), workers, [&](size_t slot) {
+        if (StopRequested() ||
+            (slot >= workers && Clock::now() - start >= Milliseconds(cycle.interval)))
+            return false;
+        made[slot] = MakeThumbnail(m_directory + m_listing[waiting[slot]].name);
+        return true;
+    });
+    // A decode cut short by the stop made no thumbnail worth showing.
+    if (StopRequested())
+        return;
+    for (size_t slot = 0; slot < waiting.size(); ++slot) {
+        if (!made[slot].IsOk())
             continue;
-        if (made > 0 && Clock::now() - start >= Milliseconds(cycle.interval))
-            return;
-        if (StopRequested())
-            return;
-        wxImage thumbnail = MakeThumbnail(m_directory + entry.name);
-        // A decode cut short by the stop made no thumbnail worth showing.
-        if (StopRequested())
-            return;
-        batch.thumbnails.push_back({index, std::move(thumbnail)});
-        entry.thumbnailDone = true;
-        ++made;
+        batch.thumbnails.push_back({waiting[slot], std::move(made[slot])});
+        m_listing[waiting[slot]].thumbnailDone = true;
     }
 }
 
+// The indices of the first `budget` entries still without a thumbnail.
+std::vector<size_t> TMyFolderThread::Impl::WaitingEntries(int64_t budget) const
+{
+    std::vector<size_t> waiting;
+    for (size_t index = 0; index < m_listing.size() && static_cast<int64_t>(waiting.size()) < budget;
+         ++index)
+        if (!m_listing[index].thumbnailDone)
+            waiting.push_back(index);
+    return waiting;
+}
+
+// Runs on the workers side by side: it touches only the members set before
+// the watch started and images of its own, as the toolkit's reference counts
+// are not atomic.
 wxImage TMyFolderThread::Impl::MakeThumbnail(const wxString& path) const
 {
+    // Logging is switched off per thread: see Entry.
+    wxLogNull silence;
     const TMyImageRead read(path, m_useExifOrientation, &m_stopDecoding);
     wxImage picture;
     if (read.IsOk())
@@ -345,10 +405,10 @@ wxImage TMyFolderThread::Impl::MakeThumbnail(const wxString& path) const
     return thumbnail;
 }
 
-// Between thumbnails; within one the reader looks at m_stopDecoding.
+// Between thumbnails, on any thread; within one the reader looks at the flag.
 bool TMyFolderThread::Impl::StopRequested() const
 {
-    return m_stopRequested.wait_for(Milliseconds(0)) == std::future_status::ready;
+    return m_stopDecoding.load();
 }
 
 void TMyFolderThread::Impl::Deliver(UpdateLists batch)
@@ -376,7 +436,7 @@ void TMyFolderThread::Impl::QueueError(const wxString& text)
 TMyFolderThread::Impl::CycleSettings TMyFolderThread::Impl::ReadCycleSettings()
 {
     std::lock_guard<std::mutex> lock(m_shared);
-    return {m_interval, m_budget};
+    return {m_interval, m_budget, m_workers};
 }
 
 bool TMyFolderThread::Impl::BatchesOnHold()
@@ -420,5 +480,5 @@ void TMyFolderThread::ApplyOptions(const Options& options)
     if (restart)
         SetDirectory(m_directory);
     else
-        m_impl->SetCycle(options.interval, options.budget);
+        m_impl->SetCycle(options.interval, options.budget, options.workers);
 }

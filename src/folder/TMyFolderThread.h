@@ -46,10 +46,13 @@ public:
     static constexpr const char* OptionOriginalHeight = "OriginalHeight";
 
     // The option values the watch depends on, handed in by the GUI thread.
+    // A cycle's thumbnails are made on up to `workers` threads side by side
+    // and still delivered in list order; 0 stands for the machine's cores.
     struct Options {
         bool useExifOrientation;
         int interval;   // length of one cycle in milliseconds (ThreadInterval)
         int64_t budget; // thumbnails made per cycle at most (GotImageCountMax)
+        unsigned workers = 0;
     };
 
     using UpdatesHandler = std::function<void(const std::vector<UpdateLists>&)>;
@@ -71,7 +74,7 @@ public:
     const wxString& GetDirectory() const;
 
     // A changed Exif setting restarts the watch (thumbnails depend on it); a
-    // changed interval or budget applies from the worker's next cycle on.
+    // changed interval, budget or worker count applies from the next cycle on.
     void ApplyOptions(const Options& options);
 
 private:

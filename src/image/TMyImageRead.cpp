@@ -7,8 +7,8 @@
 #include <exception>
 #include <mutex>
 #include <optional>
-#include <thread>
 
+#include "app/NMyWorkers.h"
 #include "app/TMyAppStrings.h"
 #include "image/TMyEndian.h"
 #include "image/TMyDecodeStore.h"
@@ -198,20 +198,17 @@ wxImage Sized(const wxImage& picture, const wxSize& size)
     return TMyImageCache::ScaleTo(picture, size);
 }
 
-// Prepares the reduced decode of each path for `factor`; `next` hands out the
-// paths' indices to the workers. A decode that fails here, even for want of
-// memory, is left to the calls that follow, which report it their own way.
-void PrepareEach(const std::vector<wxString>& paths, double factor, std::atomic<std::size_t>& next)
+// Prepares the reduced decode of `path` for `factor`. A decode that fails
+// here, even for want of memory, is left to the calls that follow, which
+// report it their own way.
+void PrepareOne(const wxString& path, double factor)
 {
-    TMyDecodeStore& store = TMyDecodeStore::Shared();
-    for (std::size_t index = next++; index < paths.size(); index = next++) {
-        try {
-            const TMyJpegDecoder header(paths[index]);
-            const wxSize target = TMyImageCache::ScaledSize(header.GetSize(), factor);
-            if (header.IsOk() && TMyDecodeStore::IsReducible(header.GetSize(), target))
-                store.Obtain(paths[index], target);
-        } catch (const std::exception&) {
-        }
+    try {
+        const TMyJpegDecoder header(path);
+        const wxSize target = TMyImageCache::ScaledSize(header.GetSize(), factor);
+        if (header.IsOk() && TMyDecodeStore::IsReducible(header.GetSize(), target))
+            TMyDecodeStore::Shared().Obtain(path, target);
+    } catch (const std::exception&) {
     }
 }
 
@@ -394,20 +391,15 @@ int TMyImageRead::ReadExifOrientation(const wxString& path, const wxImage& decod
 
 void TMyImageRead::PrepareScaled(const std::vector<wxString>& paths, double factor, unsigned threads)
 {
-    std::atomic<std::size_t> next{0};
-    std::vector<std::thread> workers;
-    const std::size_t count = std::min<std::size_t>(std::max(threads, 1u), paths.size());
-    for (std::size_t worker = 1; worker < count; ++worker)
-        workers.emplace_back([&] { PrepareEach(paths, factor, next); });
-    // The calling thread is one of the workers.
-    PrepareEach(paths, factor, next);
-    for (std::thread& worker : workers)
-        worker.join();
+    NMyWorkers::ForEachIndex(paths.size(), threads, [&](std::size_t index) {
+        PrepareOne(paths[index], factor);
+        return true;
+    });
 }
 
 void TMyImageRead::PrepareScaled(const std::vector<wxString>& paths, double factor)
 {
-    PrepareScaled(paths, factor, std::thread::hardware_concurrency());
+    PrepareScaled(paths, factor, NMyWorkers::Cores());
 }
 
 TMyImageRead::CacheScope::CacheScope()

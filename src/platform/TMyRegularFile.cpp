@@ -26,12 +26,16 @@ int OpenRegular(const wxString& path)
     return -1;
 }
 
+// The toolkit's default buffer of 1 KiB turns a decoder's 64 KiB reads into
+// 64 system calls each; a buffer that size serves them with one.
+constexpr size_t BufferSize = 64 * 1024;
+
 } // namespace
 
 // The buffer reads from the file stream, which owns and closes the
 // descriptor: declared after it, the buffer goes first.
 struct TMyRegularFile::Impl {
-    explicit Impl(int fd) : file(fd), buffered(file) {}
+    explicit Impl(int fd) : file(fd), buffered(file, BufferSize) {}
 
     wxFileInputStream file;
     wxBufferedInputStream buffered;

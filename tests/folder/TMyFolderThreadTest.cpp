@@ -20,58 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "app/NMyCommonUtility.h"
-#include "folder/TMyFolderThread.h"
+#include "FolderWatchTestSupport.h"
 #include "image/TMyImageRead.h"
-#include "support/TestSupport.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-using UpdateLists = TMyFolderThread::UpdateLists;
-using Options = TMyFolderThread::Options;
-
-constexpr int Side = 128;
-const Options Defaults{true, 100, 1};
-
-struct Rgb {
-    unsigned char r, g, b;
-    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-};
-const Rgb FrameColour{200, 200, 200};
-
-Rgb PixelAt(const wxImage& image, int x, int y)
-{
-    return {image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)};
-}
-
-bool IsTransparent(const wxImage& image, int x, int y)
-{
-    if (image.HasAlpha() && image.GetAlpha(x, y) == wxIMAGE_ALPHA_TRANSPARENT)
-        return true;
-    const Rgb mask{image.GetMaskRed(), image.GetMaskGreen(), image.GetMaskBlue()};
-    return image.HasMask() && PixelAt(image, x, y) == mask;
-}
-
-wxImage FlatPicture(int w, int h, Rgb colour)
-{
-    wxImage image(w, h);
-    image.SetRGB(wxRect(0, 0, w, h), colour.r, colour.g, colour.b);
-    return image;
-}
-
-void WritePicture(const wxString& path, int w, int h, Rgb colour = {10, 120, 250},
-                  wxBitmapType type = wxBITMAP_TYPE_PNG)
-{
-    ASSERT_TRUE(FlatPicture(w, h, colour).SaveFile(path, type)) << path;
-}
-
-void WriteBytes(const wxString& path, const std::string& bytes)
-{
-    std::ofstream out(path.fn_str(), std::ios::binary);
-    out << bytes;
-    ASSERT_TRUE(out.good()) << path;
-}
 
 // A JPEG whose APP1 Exif segment, right after the start marker, records `orientation`.
 std::string JpegWithOrientation(int w, int h, int orientation)
@@ -94,152 +46,6 @@ void SetModificationTime(const wxString& path, time_t seconds, long nanoseconds)
 {
     const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
     ASSERT_EQ(utimensat(AT_FDCWD, path.fn_str(), times, 0), 0) << path;
-}
-
-// The list as the folder pane holds it, kept with the same rules: a state
-// report empties it, batches apply deletions from the last, then insertions
-// in ascending order, then thumbnails.
-class PaneModel {
-public:
-    struct Item {
-        wxString name;
-        wxImage thumbnail;
-    };
-    struct Delivery {
-        Clock::time_point time;
-        std::vector<UpdateLists> batches;
-    };
-
-    void OnUpdates(const std::vector<UpdateLists>& batches)
-    {
-        deliveries.push_back({Clock::now(), batches});
-        for (const UpdateLists& batch : batches)
-            Apply(batch);
-    }
-    void OnError(const wxString& text) { errors.push_back(text); }
-    void OnState(bool opened)
-    {
-        states.push_back(opened);
-        items.clear();
-    }
-
-    std::vector<wxString> Names() const
-    {
-        std::vector<wxString> names;
-        for (const Item& item : items)
-            names.push_back(item.name);
-        return names;
-    }
-    bool AllThumbnailsDone() const
-    {
-        return std::all_of(items.begin(), items.end(),
-                           [](const Item& item) { return item.thumbnail.IsOk(); });
-    }
-    const wxImage& Thumbnail(const wxString& name) const
-    {
-        static const wxImage none;
-        for (const Item& item : items)
-            if (item.name == name)
-                return item.thumbnail;
-        return none;
-    }
-    std::vector<UpdateLists> Batches(size_t fromDelivery = 0) const
-    {
-        std::vector<UpdateLists> all;
-        for (size_t i = fromDelivery; i < deliveries.size(); ++i)
-            all.insert(all.end(), deliveries[i].batches.begin(), deliveries[i].batches.end());
-        return all;
-    }
-    size_t EventCount() const { return deliveries.size() + states.size() + errors.size(); }
-
-    std::vector<Item> items;
-    std::vector<Delivery> deliveries;
-    std::vector<bool> states;
-    std::vector<wxString> errors;
-
-private:
-    void Apply(const UpdateLists& batch)
-    {
-        for (auto index = batch.deleted.rbegin(); index != batch.deleted.rend(); ++index) {
-            ASSERT_LT(*index, items.size()) << "deletion beyond the list";
-            items.erase(items.begin() + *index);
-        }
-        for (const UpdateLists::Insertion& insertion : batch.inserted) {
-            ASSERT_LE(insertion.index, items.size()) << "insertion beyond the list";
-            items.insert(items.begin() + insertion.index, {insertion.name, wxImage()});
-        }
-        for (const UpdateLists::Thumbnail& thumbnail : batch.thumbnails) {
-            ASSERT_LT(thumbnail.index, items.size()) << "thumbnail beyond the list";
-            items[thumbnail.index].thumbnail = thumbnail.image;
-        }
-    }
-};
-
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000)
-{
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        wxAppConsole::GetInstance()->ProcessPendingEvents();
-        if (done())
-            return true;
-        if (Clock::now() > deadline)
-            return false;
-        wxMilliSleep(2);
-    }
-}
-
-void PumpFor(int ms)
-{
-    PumpUntil([] { return false; }, ms);
-}
-
-long long MillisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
-
-// Distinct corner pixel, so that its place in the thumbnail shows the centring.
-wxImage MissingArt()
-{
-    wxImage art = FlatPicture(24, 16, {255, 0, 255});
-    art.SetRGB(0, 0, 0, 255, 0);
-    return art;
-}
-
-class FolderWatchTest : public ::testing::Test {
-protected:
-    std::unique_ptr<TMyFolderThread> MakeWatch(const Options& options,
-                                               const wxImage& art = MissingArt())
-    {
-        using NMyCommonUtility::CreateClosure;
-        return std::make_unique<TMyFolderThread>(CreateClosure(&PaneModel::OnUpdates, &pane),
-                                                 CreateClosure(&PaneModel::OnError, &pane),
-                                                 CreateClosure(&PaneModel::OnState, &pane),
-                                                 options, art);
-    }
-    void Start(const Options& options = Defaults) { Start(options, dir.Path()); }
-    void Start(const Options& options, const wxString& path)
-    {
-        watch = MakeWatch(options);
-        watch->SetDirectory(path);
-    }
-    void WaitUntilSettled(const std::vector<wxString>& names)
-    {
-        ASSERT_TRUE(PumpUntil([&] { return pane.Names() == names && pane.AllThumbnailsDone(); }))
-            << "listed " << pane.items.size() << " of " << names.size();
-    }
-
-    TMyTempDir dir;
-    PaneModel pane;
-    std::unique_ptr<TMyFolderThread> watch;
-};
-
-std::vector<wxString> NumberedNames(int count)
-{
-    std::vector<wxString> names;
-    for (int i = 0; i < count; ++i)
-        names.push_back(wxString::Format("img%02d.png", i));
-    return names;
 }
 
 TEST_F(FolderWatchTest, NamesArriveAtOnceAndThumbnailsOnePerCycleWithTheDefaults)
@@ -352,6 +158,47 @@ TEST_F(FolderWatchTest, ThumbnailIsTheFramedPictureCentredOnATransparentSquare)
             EXPECT_TRUE(IsTransparent(thumbnail, x0 + tw / 2, y0 - 1));
             EXPECT_TRUE(IsTransparent(thumbnail, Side / 2, Side - 1));
         }
+    }
+}
+
+// The area around the picture keeps the colour and mask the toolkit's
+// wxImage::Size gives it: the first of (1, 0, 0), (2, 0, 0) ... (254, 0, 0),
+// then (0, 1, 0) ..., that the framed picture does not use.
+TEST_F(FolderWatchTest, CanvasHasTheMaskColourTheToolkitWouldChoose)
+{
+    struct Case {
+        const char* name;
+        int usedReds; // the picture's inside cycles through reds 1 .. usedReds
+        Rgb mask;
+    };
+    const int w = Side;
+    const int h = Side / 2;
+    const std::vector<Case> cases{{"a.png", 0, {1, 0, 0}}, {"b.png", 3, {4, 0, 0}},
+                                  {"c.png", 254, {0, 1, 0}}};
+    std::vector<wxString> names;
+    for (const Case& c : cases) {
+        wxImage picture = FlatPicture(w, h, {10, 120, 250});
+        for (int i = 0; i < c.usedReds; ++i)
+            picture.SetRGB(1 + i % (w - 2), 1 + i / (w - 2), static_cast<unsigned char>(1 + i), 0, 0);
+        ASSERT_TRUE(picture.SaveFile(dir.File(c.name), wxBITMAP_TYPE_PNG));
+        names.push_back(c.name);
+    }
+    Start({true, 10, 10});
+    WaitUntilSettled(names);
+    const wxPoint origin(0, (Side - h) / 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxImage& thumbnail = pane.Thumbnail(c.name);
+        ASSERT_TRUE(thumbnail.HasMask());
+        EXPECT_EQ((Rgb{thumbnail.GetMaskRed(), thumbnail.GetMaskGreen(), thumbnail.GetMaskBlue()}),
+                  c.mask);
+        wxImage framed = thumbnail.GetSubImage(wxRect(origin, wxSize(w, h)));
+        framed.SetMask(false);
+        const wxImage expected = framed.Size(wxSize(Side, Side), origin);
+        ASSERT_EQ(thumbnail.GetSize(), expected.GetSize());
+        EXPECT_EQ(std::memcmp(thumbnail.GetData(), expected.GetData(), Side * Side * 3), 0);
+        EXPECT_EQ((Rgb{expected.GetMaskRed(), expected.GetMaskGreen(), expected.GetMaskBlue()}),
+                  c.mask);
     }
 }
 
