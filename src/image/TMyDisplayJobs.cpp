@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "app/NMyWorkers.h"
 #include "app/TMyAppStrings.h"
 #include "image/TMyDecodeStore.h"
 #include "platform/NMyThreadPriority.h"
@@ -68,7 +69,7 @@ TMyDisplayJobs& TMyDisplayJobs::Shared()
     // first, they are destroyed after the workers have ended.
     TMyDecodeStore::Shared();
     GetAppStrings();
-    static TMyDisplayJobs jobs(std::thread::hardware_concurrency());
+    static TMyDisplayJobs jobs(NMyWorkers::Cores());
     return jobs;
 }
 
