@@ -35,10 +35,6 @@ int DisplayTrimmed(int displayLength, int length, int trimA, int trimB)
     return displayLength - static_cast<int>(trimA * scale) - static_cast<int>(trimB * scale);
 }
 
-}  // namespace
-
-namespace {
-
 // A display picture made on a worker, taken by the first of the records
 // sharing it that needs it and kept here for the others.
 struct PendingDisplay {
@@ -46,7 +42,7 @@ struct PendingDisplay {
     wxImage picture;
 };
 
-} // namespace
+}  // namespace
 
 class TMyImageData::Impl {
 public:
