@@ -4,8 +4,8 @@
 #include <wx/log.h>
 
 #include <algorithm>
-#include <thread>
 
+#include "app/NMyWorkers.h"
 #include "app/TMyAppStrings.h"
 #include "construct/NMyImageOutput.h"
 #include "construct/TMyBandComposer.h"
@@ -242,7 +242,7 @@ bool TMyConstructLayout::Save(const TMyConstruct& construct, const wxString& pat
     const TMyOptionStore& options = GetOptionStore();
     const TMyBandComposer::Settings settings{options.BackgroundColor(), options.InvalidImageColor(),
                                              options.UseExifOrientation(),
-                                             std::max(std::thread::hardware_concurrency(), 1u), 0};
+                                             NMyWorkers::Cores(), 0};
     TMyBandComposer composer(construct, m_impl->outputColumns, m_impl->outputRows, settings);
     const wxSize size = composer.GetSize();
     if (size.x <= 0 || size.y <= 0)

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/NMyWorkers.h"
 #include "construct/NMyImageOutput.h"
 #include "construct/TMyParallelDeflate.h"
 
@@ -163,7 +164,7 @@ TMyPngRowWriter::Impl::Impl(const wxImage& options)
       filters(FilterMask(options)),
       options(options),
       chunkSize(std::size_t(OptionOr(options, wxIMAGE_OPTION_PNG_COMPRESSION_BUFFER_SIZE, DefaultChunkSize))),
-      threads(std::max(std::thread::hardware_concurrency(), 1u)),
+      threads(NMyWorkers::Cores()),
       deflate({OptionOr(options, wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, Z_DEFAULT_COMPRESSION),
                OptionOr(options, wxIMAGE_OPTION_PNG_COMPRESSION_MEM_LEVEL, DefaultMemLevel),
                OptionOr(options, wxIMAGE_OPTION_PNG_COMPRESSION_STRATEGY,
