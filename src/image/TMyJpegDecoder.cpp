@@ -4,6 +4,7 @@
 #include "platform/TMyRegularFile.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -47,9 +48,23 @@ void SkipInputData(j_decompress_ptr info, long count)
 
 void TermSource(j_decompress_ptr) {}
 
-bool DecodesToRgb(J_COLOR_SPACE space)
+bool IsCmyk(J_COLOR_SPACE space)
 {
-    return space != JCS_CMYK && space != JCS_YCCK;
+    return space == JCS_CMYK || space == JCS_YCCK;
+}
+
+// The toolkit's handler has libjpeg decode a CMYK or YCCK file to CMYK, as
+// Adobe stores it (inverted), and turns each pixel into RGB this way.
+void CmykToRgb(const JSAMPLE* cmyk, unsigned char* rgb, JDIMENSION width)
+{
+    for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, rgb += 3) {
+        const int white = 255 - cmyk[3];
+        const int black = cmyk[3];
+        for (int channel = 0; channel < 3; ++channel) {
+            const int covered = white + black * (255 - cmyk[channel]) / 255;
+            rgb[channel] = static_cast<unsigned char>(covered > 255 ? 0 : 255 - covered);
+        }
+    }
 }
 
 } // namespace
@@ -73,6 +88,9 @@ struct TMyJpegDecoder::Impl {
     bool created = false;
     bool ok = false;
     bool started = false;
+    // A CMYK file's rows come from libjpeg through this row.
+    bool cmyk = false;
+    std::vector<JSAMPLE> cmykRow;
 };
 
 // No object with a destructor may live in a frame that error_exit jumps
@@ -91,9 +109,10 @@ bool TMyJpegDecoder::Impl::ReadHeader()
     source.pub.resync_to_restart = jpeg_resync_to_restart;
     source.pub.term_source = TermSource;
     info.src = &source.pub;
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || !DecodesToRgb(info.out_color_space))
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
         return false;
-    info.out_color_space = JCS_RGB;
+    cmyk = IsCmyk(info.jpeg_color_space);
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_calc_output_dimensions(&info);
     return true;
 }
@@ -114,9 +133,14 @@ int TMyJpegDecoder::Impl::ReadRows(unsigned char* rows, std::size_t stride, int 
         ok = false;
         return done;
     }
+    cmykRow.resize(cmyk ? std::size_t{info.output_width} * 4 : 0);
     while (done < count && info.output_scanline < info.output_height) {
-        JSAMPROW row = rows + static_cast<std::size_t>(done) * stride;
-        done = done + static_cast<int>(jpeg_read_scanlines(&info, &row, 1));
+        unsigned char* rgb = rows + static_cast<std::size_t>(done) * stride;
+        JSAMPROW row = cmyk ? cmykRow.data() : rgb;
+        const int read = static_cast<int>(jpeg_read_scanlines(&info, &row, 1));
+        if (cmyk && read > 0)
+            CmykToRgb(row, rgb, info.output_width);
+        done = done + read;
     }
     return done;
 }

@@ -16,8 +16,8 @@
 // conversion, upsampling and DCT method, and a file cut short ends in the
 // same grey rows.
 //
-// Only regular files are read (TMyRegularFile). CMYK and YCCK files, which
-// the handler converts itself, are not IsOk here; callers fall back to it.
+// Only regular files are read (TMyRegularFile). CMYK and YCCK files come out
+// as RGB converted the way the handler converts them.
 class TMyJpegDecoder {
 public:
     explicit TMyJpegDecoder(const wxString& path);
@@ -25,7 +25,7 @@ public:
     TMyJpegDecoder(const TMyJpegDecoder&) = delete;
     TMyJpegDecoder& operator=(const TMyJpegDecoder&) = delete;
 
-    // The header was read, the file decodes to RGB, and no read has failed.
+    // The header was read and no read has failed.
     bool IsOk() const;
     // The stored size.
     wxSize GetSize() const;

@@ -274,8 +274,8 @@ TEST_F(StreamedSaveTest, APictureOfSeveralBandsWritesTheToolkitsFile)
         ExpectOracleBytes(name, name);
 }
 
-// JPEG sources of every kind ImageMagick writes: the ones libjpeg turns into
-// RGB rows are streamed, CMYK ones are decoded whole by the toolkit.
+// JPEG sources of every kind ImageMagick writes, CMYK ones too, are streamed
+// with the toolkit's pixels.
 TEST_F(StreamedSaveTest, JpegSourcesOfEveryKindAreWrittenAsTheToolkitReadsThem)
 {
     if (!RunCommand("convert -version > /dev/null 2>&1"))

@@ -17,7 +17,8 @@ using TMyFile = std::unique_ptr<std::FILE, FileCloser>;
 
 // libjpeg's and libpng's default error handlers end the process on a fatal
 // error; writing a fresh file in a temporary directory has none to expect.
-void WriteJpegRows(std::FILE* file, const wxSize& size, const wxColour& colour)
+// RGB rows of `colour`, or CMYK rows of its inverse (no black) when `cmyk`.
+void WriteJpegRows(std::FILE* file, const wxSize& size, const wxColour& colour, bool cmyk)
 {
     jpeg_compress_struct info{};
     jpeg_error_mgr error{};
@@ -26,17 +27,20 @@ void WriteJpegRows(std::FILE* file, const wxSize& size, const wxColour& colour)
     jpeg_stdio_dest(&info, file);
     info.image_width = static_cast<JDIMENSION>(size.x);
     info.image_height = static_cast<JDIMENSION>(size.y);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    info.input_components = cmyk ? 4 : 3;
+    info.in_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 50, TRUE);
     info.dct_method = JDCT_IFAST;
     jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(size.x) * 3);
-    for (std::size_t x = 0; x < row.size(); x += 3) {
-        row[x] = colour.Red();
-        row[x + 1] = colour.Green();
-        row[x + 2] = colour.Blue();
+    const std::size_t components = static_cast<std::size_t>(info.input_components);
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(size.x) * components);
+    for (std::size_t x = 0; x < row.size(); x += components) {
+        row[x] = cmyk ? 255 - colour.Red() : colour.Red();
+        row[x + 1] = cmyk ? 255 - colour.Green() : colour.Green();
+        row[x + 2] = cmyk ? 255 - colour.Blue() : colour.Blue();
+        if (cmyk)
+            row[x + 3] = 0;
     }
     JSAMPROW rows[1] = {row.data()};
     while (info.next_scanline < info.image_height)
@@ -66,12 +70,12 @@ void WritePngRows(std::FILE* file, const wxSize& size)
 
 } // namespace
 
-bool WriteHugeJpeg(const wxString& path, const wxSize& size, const wxColour& colour)
+bool WriteHugeJpeg(const wxString& path, const wxSize& size, const wxColour& colour, bool cmyk)
 {
     TMyFile file(std::fopen(path.fn_str(), "wb"));
     if (!file)
         return false;
-    WriteJpegRows(file.get(), size, colour);
+    WriteJpegRows(file.get(), size, colour, cmyk);
     return std::ferror(file.get()) == 0;
 }
 

@@ -203,40 +203,59 @@ TEST_F(FolderPaneInFrame, APictureSwappedForAPipeStopsNeitherTheWatchNorTheExit)
     EXPECT_FALSE(guard.Disarm()) << "the exit waited for the pipe";
 }
 
-// A source folder holding pictures far too large to decode in a moment: the
-// JPEG's thumbnail comes from a reduced decode, and the PNG's decode, under way
-// when the folder changes or the program ends, is given up at once.
-TEST_F(FolderPaneInFrame, HugePicturesHoldUpNeitherAChangeOfFolderNorTheExit)
+// A source folder holding pictures far too large to decode in a moment: an
+// RGB JPEG, whose thumbnail comes from a reduced decode, and a second one
+// whose decode, under way when the folder changes or the program ends, is
+// given up at once.
+class HugeFolderPictures : public FolderPaneInFrame {
+protected:
+    void ExpectNothingWaitsForTheSecond(const wxString& name, const std::function<bool(const wxString&)>& write)
+    {
+        const wxColour red(200, 40, 40);
+        const wxString huge = MakeDir("huge");
+        ASSERT_TRUE(WriteHugeJpeg(huge + "a.jpg", wxSize(26000, 26000), red));
+        ASSERT_TRUE(write(huge + name));
+        const wxString small = MakeDir("small");
+        WritePicture(small + "c.png");
+        Store(GetAppStrings().RegKeyFormMain, GetAppStrings().ValDirNameSource, huge);
+        // One thumbnail per cycle and no pause between cycles: once the
+        // JPEG's thumbnail is shown the second picture's decode is under way.
+        Store(GetAppStrings().RegKeyOption, GetAppStrings().ValThreadInterval, 1L);
+        Store(GetAppStrings().RegKeyOption, GetAppStrings().ValGotImageCountMax, 1L);
+        const auto jpegShown = [&] {
+            const wxColour shown = ShownColour(0);
+            return Labels() == Names{"a.jpg", name} && shown.IsOk() && std::abs(shown.Red() - red.Red()) < 10 &&
+                   std::abs(shown.Green() - red.Green()) < 10 && std::abs(shown.Blue() - red.Blue()) < 10;
+        };
+
+        Start();
+        ASSERT_TRUE(RunEventLoopUntil(jpegShown, 60000));
+        wxStopWatch change;
+        m_frame->SetSourceDir(small);
+        EXPECT_LT(change.Time(), 2000) << "the change of folder waited for the decode";
+        ASSERT_TRUE(WaitForLabels({"c.png"}));
+
+        m_frame->SetSourceDir(huge);
+        ASSERT_TRUE(RunEventLoopUntil(jpegShown, 60000));
+        wxStopWatch exit;
+        Exit();
+        EXPECT_LT(exit.Time(), 2000) << "the exit waited for the decode";
+    }
+};
+
+TEST_F(HugeFolderPictures, AGreyPngHoldsUpNeitherAChangeOfFolderNorTheExit)
 {
-    const wxColour red(200, 40, 40);
-    const wxString huge = MakeDir("huge");
-    ASSERT_TRUE(WriteHugeJpeg(huge + "a.jpg", wxSize(26000, 26000), red));
-    ASSERT_TRUE(WriteHugeGreyPng(huge + "b.png", wxSize(26000, 26000)));
-    const wxString small = MakeDir("small");
-    WritePicture(small + "c.png");
-    Store(GetAppStrings().RegKeyFormMain, GetAppStrings().ValDirNameSource, huge);
-    // One thumbnail per cycle and no pause between cycles: once the JPEG's
-    // thumbnail is shown the PNG's decode is under way.
-    Store(GetAppStrings().RegKeyOption, GetAppStrings().ValThreadInterval, 1L);
-    Store(GetAppStrings().RegKeyOption, GetAppStrings().ValGotImageCountMax, 1L);
-    const auto jpegShown = [&] {
-        const wxColour shown = ShownColour(0);
-        return Labels() == Names{"a.jpg", "b.png"} && shown.IsOk() && std::abs(shown.Red() - red.Red()) < 10 &&
-               std::abs(shown.Green() - red.Green()) < 10 && std::abs(shown.Blue() - red.Blue()) < 10;
-    };
+    ExpectNothingWaitsForTheSecond("b.png", [](const wxString& path) {
+        return WriteHugeGreyPng(path, wxSize(26000, 26000));
+    });
+}
 
-    Start();
-    ASSERT_TRUE(RunEventLoopUntil(jpegShown, 60000));
-    wxStopWatch change;
-    m_frame->SetSourceDir(small);
-    EXPECT_LT(change.Time(), 2000) << "the change of folder waited for the decode";
-    ASSERT_TRUE(WaitForLabels({"c.png"}));
-
-    m_frame->SetSourceDir(huge);
-    ASSERT_TRUE(RunEventLoopUntil(jpegShown, 60000));
-    wxStopWatch exit;
-    Exit();
-    EXPECT_LT(exit.Time(), 2000) << "the exit waited for the decode";
+// libjpeg's own decoder takes no CMYK file: the toolkit's handler decodes it.
+TEST_F(HugeFolderPictures, ACmykJpegHoldsUpNeitherAChangeOfFolderNorTheExit)
+{
+    ExpectNothingWaitsForTheSecond("b.jpg", [](const wxString& path) {
+        return WriteHugeJpeg(path, wxSize(26000, 26000), wxColour(40, 200, 40), true);
+    });
 }
 
 } // namespace

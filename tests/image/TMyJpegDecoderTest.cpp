@@ -85,6 +85,8 @@ const TMyFullDecodeCase FullDecodeCases[] = {
     {"Progressive", "-interlace JPEG"},
     {"Grey", "-colorspace Gray -type Grayscale"},
     {"RestartMarkers", "-define jpeg:restart-interval=1"},
+    {"Cmyk", "-colorspace CMYK"},
+    {"CmykProgressive", "-colorspace CMYK -interlace JPEG"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, JpegDecoderFullScale, ::testing::ValuesIn(FullDecodeCases),
@@ -200,7 +202,7 @@ TEST_F(JpegDecoderTest, DataThatCannotBeDecodedFailsTheStart)
     EXPECT_EQ(good.ReadRows(row, sizeof row, 1), 1);
 }
 
-TEST_F(JpegDecoderTest, NothingButAReadableRgbJpegIsOk)
+TEST_F(JpegDecoderTest, NothingButAReadableJpegIsOk)
 {
     std::vector<wxString> paths;
     paths.push_back(m_dir.File("missing.jpg"));
@@ -208,7 +210,6 @@ TEST_F(JpegDecoderTest, NothingButAReadableRgbJpegIsOk)
     ASSERT_TRUE(WriteBytes(paths.back(), Encode(DetailedPicture(8, 8), wxBITMAP_TYPE_PNG)));
     paths.push_back(m_dir.File("empty.jpg"));
     ASSERT_TRUE(WriteBytes(paths.back(), ""));
-    paths.push_back(ConvertedJpeg("cmyk.jpg", "-colorspace CMYK"));
     paths.push_back(m_dir.File("pipe.jpg"));
     ASSERT_TRUE(MakeFifo(paths.back()));
 
