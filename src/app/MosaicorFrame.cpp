@@ -1,5 +1,6 @@
 #include "app/MosaicorFrame.h"
 
+#include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/filename.h>
@@ -125,7 +126,7 @@ void MosaicorFrame::Impl::CreateActions()
 void MosaicorFrame::Impl::FinishStart()
 {
     // Closed before the event loop came here: nothing more to show.
-    if (m_frame->IsBeingDeleted())
+    if (wxTheApp->IsScheduledForDestruction(m_frame))
         return;
     if (GetOptionStore().ShowSplashScreen())
         CreateSplashScreen(m_frame);
