@@ -69,7 +69,8 @@ wxArrayString TMyCatalogLoader::GetAvailableTranslations(const wxString& domain)
         for (std::filesystem::directory_iterator entry(directory.fn_str().data(), error); !error && entry != end;
              entry.increment(error)) {
             const wxString name(entry->path().filename().c_str());
-            if (preferred.count(LanguageOf(name)) != 0 && HasCatalog(wxFileName(directory, name).GetFullPath(), domain))
+            if (preferred.count(LanguageOf(name)) != 0 &&
+                HasCatalog(wxFileName(directory, name).GetFullPath(), domain))
                 available.Add(name);
         }
     }
