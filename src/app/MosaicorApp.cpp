@@ -7,6 +7,7 @@
 #include <wx/translation.h>
 
 #include "app/MosaicorFrame.h"
+#include "app/TMyCatalogLoader.h"
 #include "settings/TMyOptionStore.h"
 
 bool MosaicorApp::OnInit()
@@ -15,11 +16,11 @@ bool MosaicorApp::OnInit()
     // executable's bin directory, whatever the executable is called.
     SetAppName("mosaicor");
     const wxString dataDir = wxStandardPaths::Get().GetDataDir();
-    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(wxFileName(dataDir, "locale").GetFullPath());
     {
         // Neither the locale nor the catalogs are checked: a missing one leaves the English texts.
         wxLogNull quiet;
         m_locale.Init(wxLANGUAGE_DEFAULT, 0);
+        wxTranslations::Get()->SetLoader(new TMyCatalogLoader(wxFileName(dataDir, "locale").GetFullPath()));
         m_locale.AddCatalog("Mosaicor");
         // The toolkit's own messages: Debian ships them as "wxstd-3.2", which
         // AddStdCatalog tries before the plain "wxstd".

@@ -1,5 +1,6 @@
 #include "app/MosaicorFrame.h"
 
+#include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/filename.h>
@@ -53,10 +54,6 @@ MosaicorFrame::Impl::Impl(MosaicorFrame* frame)
       m_helpController(wxHF_DEFAULT_STYLE, frame)
 {
     const TMyAppStrings& strings = GetAppStrings();
-    // The options are read from the settings on this first use.
-    if (GetOptionStore().ShowSplashScreen())
-        CreateSplashScreen(m_frame);
-    m_frame->SetIcons(ProgramIcons());
     m_frame->SetMinSize(strings.MinFrameSize);
     CreateBars();
     m_splitter.SetPanes(m_imagePane.GetCanvas(), m_folderPane.GetWindow());
@@ -69,8 +66,10 @@ MosaicorFrame::Impl::Impl(MosaicorFrame* frame)
     UpdateStatusText();
     UpdateLatestOutputDir();
     UpdateTitle();
-    m_helpAvailable = OpenHelpBook();
-    m_commands[CmdHelp].SetEnabled(m_helpAvailable);
+    // Disabled until FinishStart has opened the help book.
+    m_commands[CmdHelp].SetEnabled(false);
+    // The window is shown before the event loop runs: the rest waits until then.
+    m_frame->CallAfter([this] { FinishStart(); });
 }
 
 MosaicorFrame::Impl::~Impl()
@@ -118,6 +117,24 @@ void MosaicorFrame::Impl::CreateActions()
     DeclareCommands();
     m_actionManager.RealizeToolbars();
     AttachHistoryMenu();
+}
+
+// What the window does not need to appear comes once it is shown, so that
+// it appears sooner: the splash screen, the program icons (large XPM pictures,
+// slow to decode), the watch of the source directory (its thread lists the
+// directory and decodes thumbnails) and the help book (read from its zip).
+void MosaicorFrame::Impl::FinishStart()
+{
+    // Closed before the event loop came here: nothing more to show.
+    if (wxTheApp->IsScheduledForDestruction(m_frame))
+        return;
+    if (GetOptionStore().ShowSplashScreen())
+        CreateSplashScreen(m_frame);
+    m_frame->SetIcons(ProgramIcons());
+    m_folderPane.StartWatching();
+    m_helpAvailable = OpenHelpBook();
+    m_commands[CmdHelp].SetEnabled(m_helpAvailable);
+    m_startFinished = true;
 }
 
 // The six value sets of the frame, read in this order when the initiator ends
@@ -205,9 +222,11 @@ void MosaicorFrame::Impl::FillDirectories(wxString& source, wxString& output)
     output = m_imagePane.GetOutputDir();
 }
 
+// Read while the frame is built: the watch of the source directory starts in FinishStart.
 void MosaicorFrame::Impl::ApplyDirectories(const wxString& source, const wxString& output)
 {
-    SetSourceDir(source);
+    m_folderPane.PresetDirectory(source);
+    m_historyMenu->SetCurrentDir(source);
     m_imagePane.SetOutputDir(output);
     m_historyMenu->SetLatestOutputDir(output);
 }
@@ -424,4 +443,9 @@ int MosaicorFrame::GetFilterIndex() const
 bool MosaicorFrame::IsHelpAvailable() const
 {
     return m_impl->m_helpAvailable;
+}
+
+bool MosaicorFrame::IsStartFinished() const
+{
+    return m_impl->m_startFinished;
 }

@@ -21,7 +21,8 @@ class wxDialog;
 // settings when it is built and written when it is destroyed.
 class MosaicorFrame : public wxFrame {
 public:
-    // Builds everything; the caller shows the frame.
+    // Builds everything the window shows; the caller shows the frame, and the
+    // event loop finishes the start (IsStartFinished).
     MosaicorFrame(wxWindow* parent, wxWindowID id);
     // Writes the frame's settings, then destroys the panes.
     ~MosaicorFrame() override;
@@ -58,6 +59,10 @@ public:
     int GetFilterIndex() const;
     // A help book was found in the data directory and the help viewer opened it.
     bool IsHelpAvailable() const;
+    // The frame has done what waits until the event loop runs after it was
+    // built and shown: the splash screen, the program icons, the watch of the
+    // source directory and the help book.
+    bool IsStartFinished() const;
 
 private:
     class Impl;

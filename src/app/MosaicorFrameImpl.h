@@ -75,9 +75,12 @@ public:
     bool m_helpAvailable = false;
     // The settings held a placement for the window: the user has placed it before.
     bool m_placementStored = false;
+    // FinishStart has run.
+    bool m_startFinished = false;
 
 private:
     void CreateBars();
+    void FinishStart();
     void BindHandlers();
     void UnbindHandlers();
     void CreateActions();

@@ -102,7 +102,7 @@ void CreateSplashScreen(wxWindow* parent)
         dc.SetBrush(*wxStockGDI::GetBrush(wxStockGDI::BRUSH_LIGHTGREY));
         dc.SetPen(*wxStockGDI::GetPen(wxStockGDI::PEN_LIGHTGREY));
         dc.DrawRectangle(0, 0, 400, 200);
-        dc.DrawIcon(ProgramIcons().GetIcon(wxSize(96, 96), wxIconBundle::FALLBACK_NEAREST_LARGER), 64, 32);
+        dc.DrawIcon(ProgramIcon(96), 64, 32);
         dc.SetTextForeground(*wxWHITE);
         dc.SetFont(SplashFont(20));
         dc.DrawLabel(s.ProgramName, wxRect(160, 32, 176, 96), wxALIGN_CENTRE_HORIZONTAL | wxALIGN_CENTRE_VERTICAL);

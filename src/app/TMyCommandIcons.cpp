@@ -2,6 +2,9 @@
 
 #include <wx/icon.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "app/TMyAppStrings.h"
 
 #include "../../data/icons/new.xpm"
@@ -47,8 +50,15 @@ const char* const* const commandPictures[CmdCountWithLayouts] = {
     select_all_xpm, option_xpm, version_info_xpm, help_xpm, exit_xpm, open_layout_xpm, save_layout_xpm,
 };
 
-const char* const* const programPictures[] = {
-    mosaicor_16_xpm, mosaicor_32_xpm, mosaicor_48_xpm, mosaicor_64_xpm, mosaicor_96_xpm, mosaicor_128_xpm,
+struct ProgramPicture {
+    int side;
+    const char* const* xpm;
+};
+
+// From the smallest to the largest.
+const ProgramPicture programPictures[] = {
+    {16, mosaicor_16_xpm}, {32, mosaicor_32_xpm}, {48, mosaicor_48_xpm},
+    {64, mosaicor_64_xpm}, {96, mosaicor_96_xpm}, {128, mosaicor_128_xpm},
 };
 
 } // namespace
@@ -61,7 +71,14 @@ wxBitmap CommandIcon(size_t index)
 wxIconBundle ProgramIcons()
 {
     wxIconBundle bundle;
-    for (const char* const* picture : programPictures)
-        bundle.AddIcon(wxIcon(picture));
+    for (const ProgramPicture& picture : programPictures)
+        bundle.AddIcon(wxIcon(picture.xpm));
     return bundle;
+}
+
+wxIcon ProgramIcon(int side)
+{
+    const auto* found = std::find_if(std::begin(programPictures), std::end(programPictures),
+                                     [side](const ProgramPicture& picture) { return picture.side >= side; });
+    return wxIcon(found != std::end(programPictures) ? found->xpm : std::rbegin(programPictures)->xpm);
 }

@@ -48,6 +48,8 @@ public:
     Impl& operator=(const Impl&) = delete;
 
     void SetDirectory(const wxString& directory);
+    void PresetDirectory(const wxString& directory);
+    void StartWatching();
     void StopThread();
     void EditFiles();
     void ShowProperties();
@@ -117,7 +119,6 @@ TMyFolderPane::Impl::Impl(wxWindow* parent, std::function<void(bool)> setFileDro
     m_list->SetDropTarget(new TMyFileDropTarget(m_list, CreateClosure(&Impl::DropFiles, this)));
     m_toolTip = std::make_unique<TMyShowToolTip>(m_list, CreateClosure(&Impl::ProvideToolTip, this));
     BindEvents();
-    m_thread = MakeThread();
 }
 
 // The thread goes first, so that no update arrives while the rest goes; the
@@ -179,7 +180,9 @@ void TMyFolderPane::Impl::UnbindEvents()
     m_list->Unbind(wxEVT_RIGHT_UP, &Impl::OnRightUp, this);
 }
 
-// Only the GUI thread can make the missing-image art the worker needs.
+// Only the GUI thread can make the missing-image art the worker needs. The
+// thread is made with the first watch: the art is looked up in the icon
+// theme, which takes a while to read.
 std::unique_ptr<TMyFolderThread> TMyFolderPane::Impl::MakeThread()
 {
     return std::make_unique<TMyFolderThread>(
@@ -195,6 +198,19 @@ void TMyFolderPane::Impl::SetDirectory(const wxString& directory)
         m_thread = MakeThread();
     m_thread->SetDirectory(directory);
     m_directory = m_thread->GetDirectory();
+}
+
+void TMyFolderPane::Impl::PresetDirectory(const wxString& directory)
+{
+    m_thread.reset();
+    m_directory = TMyFolderThread::WithTrailingSeparator(directory);
+}
+
+// The thread is made by SetDirectory alone, so it exists exactly while a watch runs.
+void TMyFolderPane::Impl::StartWatching()
+{
+    if (!m_thread)
+        SetDirectory(m_directory);
 }
 
 void TMyFolderPane::Impl::StopThread()
@@ -509,6 +525,16 @@ bool TMyFolderPane::HasSelection() const
 void TMyFolderPane::SetDirectory(const wxString& directory)
 {
     m_impl->SetDirectory(directory);
+}
+
+void TMyFolderPane::PresetDirectory(const wxString& directory)
+{
+    m_impl->PresetDirectory(directory);
+}
+
+void TMyFolderPane::StartWatching()
+{
+    m_impl->StartWatching();
 }
 
 const wxString& TMyFolderPane::GetDirectory() const

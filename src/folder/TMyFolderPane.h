@@ -41,6 +41,13 @@ public:
 
     // Watches `directory` (ending in a path separator) with a new thread.
     void SetDirectory(const wxString& directory);
+    // Takes `directory` as the pane's directory without watching it, as
+    // StopThread leaves it; StartWatching starts the watch. The frame names
+    // its start directory while it is built and starts the thread, which
+    // lists the directory and decodes its thumbnails, once it is shown.
+    void PresetDirectory(const wxString& directory);
+    // Watches the pane's directory unless a watch runs already.
+    void StartWatching();
     // The watched directory, ending in a path separator.
     const wxString& GetDirectory() const;
 

@@ -460,15 +460,20 @@ TMyFolderThread::~TMyFolderThread() = default;
 void TMyFolderThread::SetDirectory(const wxString& directory)
 {
     m_impl.reset();
-    m_directory = directory;
-    if (!m_directory.empty() && !wxFileName::IsPathSeparator(m_directory.Last()))
-        m_directory += wxFileName::GetPathSeparator();
+    m_directory = WithTrailingSeparator(directory);
     m_impl = std::make_unique<Impl>(m_directory, *this);
 }
 
 const wxString& TMyFolderThread::GetDirectory() const
 {
     return m_directory;
+}
+
+wxString TMyFolderThread::WithTrailingSeparator(const wxString& directory)
+{
+    if (directory.empty() || wxFileName::IsPathSeparator(directory.Last()))
+        return directory;
+    return directory + wxFileName::GetPathSeparator();
 }
 
 void TMyFolderThread::ApplyOptions(const Options& options)

@@ -72,6 +72,8 @@ public:
     void SetDirectory(const wxString& directory);
     // The watched directory, ending in a path separator (empty before SetDirectory).
     const wxString& GetDirectory() const;
+    // `directory` as SetDirectory takes it: with a path separator at its end.
+    static wxString WithTrailingSeparator(const wxString& directory);
 
     // A changed Exif setting restarts the watch (thumbnails depend on it); a
     // changed interval, budget or worker count applies from the next cycle on.

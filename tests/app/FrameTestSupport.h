@@ -79,6 +79,7 @@ protected:
     {
         m_frame = new MosaicorFrame(nullptr, wxID_ANY);
         EXPECT_TRUE(ShowAndWaitUntilPainted(m_frame->GetImagePane().GetCanvas()));
+        EXPECT_TRUE(RunEventLoopUntil([this] { return m_frame->IsStartFinished(); })) << "the start did not finish";
         return *m_frame;
     }
 

@@ -2,7 +2,10 @@
 #include <wx/process.h>
 #include <wx/utils.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+
+#include <vector>
 
 #include "app/FrameTestSupport.h"
 #include "app/TMyAppStrings.h"
@@ -69,6 +72,68 @@ wxString WaitForMainWindow(long pid)
     return found;
 }
 
+// The sides of the icons in the window's _NET_WM_ICON property (width,
+// height and pixels, one after the other), as a window manager reads them.
+std::vector<long> IconSides(unsigned long window)
+{
+    std::vector<long> sides;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return sides;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    const Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
+    if (XGetWindowProperty(display, window, icon, 0, 1 << 20, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success && data) {
+        const long* values = reinterpret_cast<const long*>(data);
+        for (unsigned long at = 0; at + 2 <= count; at += 2 + values[at] * values[at + 1])
+            sides.push_back(values[at]);
+        XFree(data);
+    }
+    XCloseDisplay(display);
+    return sides;
+}
+
+// Ends the program as a window manager's close button does; it must end well.
+void CloseProgram(const wxString& window, TMyWatchedProcess* process, long pid)
+{
+    SendDeleteWindow(std::stoul(window.ToStdString()));
+    const bool ended = RunEventLoopUntil([&] { return process->ended; }, 15000);
+    if (!ended)
+        wxProcess::Kill(pid, wxSIGKILL);
+    ASSERT_TRUE(ended) << "the program did not end";
+    EXPECT_EQ(process->exitCode, 0);
+}
+
+// A German user's first start: the title comes from the German catalog the
+// build compiles, and the window gets the program icon in every size once
+// it is shown.
+TEST(MosaicorExecutableTest, GermanUserSeesAGermanTitleAndTheProgramIcon)
+{
+    TMyTempDir home;
+    wxExecuteEnv env;
+    wxGetEnvMap(&env.env);
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+        env.env.erase(name);
+    env.env["LANG"] = "de_DE.UTF-8";
+    env.env["HOME"] = home.Path();
+    env.env["XDG_CONFIG_HOME"] = home.File(".config");
+
+    auto* process = new TMyWatchedProcess;
+    const long pid = wxExecute(MOSAICOR_EXECUTABLE, wxEXEC_ASYNC, process, &env);
+    ASSERT_GT(pid, 0);
+    const wxString window = WaitForMainWindow(pid);
+    ASSERT_FALSE(window.empty()) << "no window appeared";
+    EXPECT_EQ(WindowName(window), "Unbenannt - Mosaicor [10%]");
+    const unsigned long id = std::stoul(window.ToStdString());
+    EXPECT_TRUE(BecomesEqual([&] { return IconSides(id); }, std::vector<long>{16, 32, 48, 64, 96, 128}));
+
+    ASSERT_NO_FATAL_FAILURE(CloseProgram(window, process, pid));
+    delete process;
+}
+
 TEST(MosaicorExecutableTest, StartsClosesLikeAUserAndWritesItsSettings)
 {
     TMyTempDir home;
@@ -84,12 +149,7 @@ TEST(MosaicorExecutableTest, StartsClosesLikeAUserAndWritesItsSettings)
     ASSERT_FALSE(window.empty()) << "no window appeared";
     EXPECT_EQ(WindowName(window), "Untitled - Mosaicor [10%]");
 
-    SendDeleteWindow(std::stoul(window.ToStdString()));
-    const bool ended = RunEventLoopUntil([&] { return process->ended; }, 15000);
-    if (!ended)
-        wxProcess::Kill(pid, wxSIGKILL);
-    ASSERT_TRUE(ended) << "the program did not end";
-    EXPECT_EQ(process->exitCode, 0);
+    ASSERT_NO_FATAL_FAILURE(CloseProgram(window, process, pid));
     delete process;
 
     wxString oldConfigHome;

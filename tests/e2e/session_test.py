@@ -154,7 +154,10 @@ class Session:
         xs.watch_program(self.process.pid)
         self.window = xs.find_window(r"Mosaicor \[", pid=self.process.pid)
         xs.wait_for_title(self.window, r"^Untitled - Mosaicor \[10%\]$")
-        # The splash screen closes itself after a second.
+        # Once its window is up the program shows the splash screen, then
+        # gives the window its icon; the splash screen closes itself after a
+        # second.
+        xs.wait_until(lambda: xs.has_icon(self.window), 10, "the program icon")
         xs.wait_until(lambda: not xs.other_windows(self.window), 10,
                       "the splash screen to close")
 

@@ -3,6 +3,8 @@
 where the program puts them, and the resize and focus requests below stand in
 for what a window manager would do at the user's request."""
 
+import ctypes
+import ctypes.util
 import os
 import re
 import subprocess
@@ -89,6 +91,44 @@ def window_name(window_id):
     """The window's title, or None when the window no longer exists."""
     result = subprocess.run(["xdotool", "getwindowname", str(window_id)], capture_output=True, text=True)
     return result.stdout.rstrip("\n") if result.returncode == 0 else None
+
+
+def _xlib():
+    """libX11 through ctypes, for what xdotool cannot read."""
+    xlib = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XGetWindowProperty.argtypes = [
+        ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long, ctypes.c_int,
+        ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
+        ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
+    xlib.XFree.argtypes = [ctypes.c_void_p]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return xlib
+
+
+def has_icon(window_id):
+    """The window carries an icon for the window manager (_NET_WM_ICON)."""
+    xlib = _xlib()
+    display = xlib.XOpenDisplay(None)
+    if not display:
+        raise SessionError("cannot open the display")
+    try:
+        atom = xlib.XInternAtom(display, b"_NET_WM_ICON", True)
+        if not atom:
+            return False
+        kind, size, count, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+        data = ctypes.c_void_p()
+        status = xlib.XGetWindowProperty(display, window_id, atom, 0, 2, False, 0, ctypes.byref(kind),
+                                         ctypes.byref(size), ctypes.byref(count), ctypes.byref(after),
+                                         ctypes.byref(data))
+        if data:
+            xlib.XFree(data)
+        return status == 0 and count.value > 0
+    finally:
+        xlib.XCloseDisplay(display)
 
 
 def visible_windows(name_pattern, pid=None):

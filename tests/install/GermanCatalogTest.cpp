@@ -8,10 +8,12 @@
 #include <set>
 
 #include "app/TMyAppStrings.h"
+#include "app/TMyCatalogLoader.h"
 
 // The string table built the way the program builds it (a wxLocale for the
-// user's language, then the "Mosaicor" catalog from the staged data directory),
-// with the German catalog compiled by the build.
+// user's language, then the "Mosaicor" catalog from the staged data directory
+// through the program's catalog loader), with the German catalog compiled by
+// the build.
 namespace {
 
 // Builds the string table for a user whose environment names the language.
@@ -20,9 +22,9 @@ TMyAppStrings TableFor(const wxString& lang)
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
         wxUnsetEnv(name);
     wxSetEnv("LANG", lang);
-    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(MOSAICOR_LOCALE_DIR);
     wxLocale locale;
     locale.Init(wxLANGUAGE_DEFAULT, 0);
+    wxTranslations::Get()->SetLoader(new TMyCatalogLoader(MOSAICOR_LOCALE_DIR));
     locale.AddCatalog("Mosaicor");
     return TMyAppStrings(TMyAppStrings::Headless{});
 }
