@@ -4,8 +4,8 @@
 #include <atomic>
 #include <cstring>
 #include <future>
-#include <thread>
 
+#include "app/NMyWorkers.h"
 #include "construct/TMyConstruct.h"
 #include "construct/TMyConstructLayout.h"
 #include "construct/TMyElementSource.h"
@@ -112,21 +112,12 @@ struct TMyBandComposer::Impl {
 
     int BandRows() const;
     void FillBackground(unsigned char* band, int count) const;
-    void StartReading(const RowSpan& band);
-    bool FinishReading();
-    void Draw(const RowSpan& band, unsigned char* rows);
     bool Prepare(const RowSpan& band, unsigned char* rows);
 
     const Settings settings;
     const wxSize size;
     const std::size_t stride;
     std::vector<Placement> placements;
-    // The band the workers read: the placements it touches, the next one
-    // to take, and whether every read succeeded.
-    std::vector<Placement*> active;
-    std::atomic<std::size_t> nextActive{0};
-    std::atomic<bool> readFailed{false};
-    std::vector<std::thread> workers;
 };
 
 TMyBandComposer::Impl::Impl(const TMyConstruct& construct, const std::vector<int>& columns,
@@ -160,50 +151,30 @@ void TMyBandComposer::Impl::FillBackground(unsigned char* band, int count) const
         std::memcpy(band + y * stride, band, stride);
 }
 
-void TMyBandComposer::Impl::StartReading(const RowSpan& band)
+// Each element of the band is read, drawn and, after its last band, let go
+// by one of the workers. Elements lie in cells of their own, so the workers
+// draw side by side without overlapping, and the picture is the one a
+// composition in key order makes.
+bool TMyBandComposer::Impl::Prepare(const RowSpan& band, unsigned char* rows)
 {
-    active.clear();
+    FillBackground(rows, band.bottom - band.top);
+    std::vector<Placement*> active;
     for (Placement& placement : placements)
         if (!Overlap(RowsOf(placement.clip), band).IsEmpty())
             active.push_back(&placement);
-    nextActive = 0;
-    const std::size_t count = std::min<std::size_t>(std::max(settings.threads, 1u), active.size());
-    for (std::size_t i = 0; i < count; ++i)
-        workers.emplace_back([this, band] {
-            for (std::size_t next = nextActive++; next < active.size(); next = nextActive++)
-                if (!active[next]->Read(band))
-                    readFailed = true;
-        });
-}
-
-bool TMyBandComposer::Impl::FinishReading()
-{
-    for (std::thread& worker : workers)
-        worker.join();
-    workers.clear();
-    return !readFailed;
-}
-
-// In key order, as the elements of a whole picture are drawn; then every
-// source whose last row is in this band is let go.
-void TMyBandComposer::Impl::Draw(const RowSpan& band, unsigned char* rows)
-{
-    FillBackground(rows, band.bottom - band.top);
-    for (const Placement* placement : active)
-        placement->Draw(rows, band.top, stride);
-    for (Placement* placement : active)
-        if (RowsOf(placement->clip).bottom <= band.bottom)
-            placement->source->Release();
-}
-
-// Reads the band's sources on the workers and draws it into `rows`.
-bool TMyBandComposer::Impl::Prepare(const RowSpan& band, unsigned char* rows)
-{
-    StartReading(band);
-    if (!FinishReading())
-        return false;
-    Draw(band, rows);
-    return true;
+    std::atomic<bool> read{true};
+    NMyWorkers::ForEachIndex(active.size(), settings.threads, [&](std::size_t index) {
+        Placement& placement = *active[index];
+        if (!placement.Read(band)) {
+            read = false;
+            return false;
+        }
+        placement.Draw(rows, band.top, stride);
+        if (RowsOf(placement.clip).bottom <= band.bottom)
+            placement.source->Release();
+        return true;
+    });
+    return read;
 }
 
 TMyBandComposer::TMyBandComposer(const TMyConstruct& construct, const std::vector<int>& columns,

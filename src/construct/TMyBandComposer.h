@@ -12,10 +12,10 @@ class TMyConstruct;
 // Composes a construct at full resolution one band of rows at a time, so
 // that neither the output picture nor every decoded source has to be in
 // memory at once. Each source is decoded once and let go as soon as the
-// last band it shows in is composed; worker threads read the sources of the
-// next band while the caller encodes the current one. The picture does not
-// depend on the number of threads: the workers only decode, and one thread
-// draws the elements in key order, as a whole-picture composition would.
+// last band it shows in is composed; worker threads read and draw the
+// elements of the next band while the caller encodes the current one. The
+// picture does not depend on the number of threads: every element lies in a
+// cell of its own, so no two workers draw on the same pixel.
 class TMyBandComposer {
 public:
     struct Settings {
