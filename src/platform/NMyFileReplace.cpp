@@ -117,7 +117,7 @@ private:
 // the stream's own error state.
 class CheckedFileStream : public wxFileOutputStream {
 public:
-    explicit CheckedFileStream(wxFile& file) : wxFileOutputStream(file) {}
+    explicit CheckedFileStream(wxFile& file) : wxFileOutputStream(file), m_fd(file.fd()) {}
     bool Failed() const { return m_error != 0 || !IsOk(); }
     int Error() const { return m_error; }
 
@@ -128,11 +128,29 @@ protected:
         const size_t written = wxFileOutputStream::OnSysWrite(buffer, size);
         if ((written != size || GetLastError() != wxSTREAM_NO_ERROR) && m_error == 0)
             m_error = errno != 0 ? errno : EIO;
+        StartWriteBack(written);
         return written;
     }
 
 private:
+    // The file is synced before it takes the target's place; its written
+    // parts are handed to the disk as they come, so that the sync of a large
+    // picture does not start from nothing once the last row is encoded. Only
+    // a hint: the sync at the end is what counts.
+    void StartWriteBack(size_t written)
+    {
+        constexpr off_t Chunk = 8 << 20;
+        m_written += static_cast<off_t>(written);
+        if (m_written - m_handedToDisk < Chunk)
+            return;
+        ::sync_file_range(m_fd, m_handedToDisk, m_written - m_handedToDisk, SYNC_FILE_RANGE_WRITE);
+        m_handedToDisk = m_written;
+    }
+
+    const int m_fd;
     int m_error = 0;
+    off_t m_written = 0;
+    off_t m_handedToDisk = 0;
 };
 
 // False when the content could not be written; `writeError` is then the
