@@ -1,9 +1,14 @@
 #include "FolderWatchTestSupport.h"
 
 #include <wx/app.h>
+#include <wx/filefn.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <fstream>
+#include <random>
+
+#include "image/TMyImageRead.h"
 
 Rgb PixelAt(const wxImage& image, int x, int y)
 {
@@ -73,4 +78,32 @@ std::vector<wxString> NumberedNames(int count)
     for (int i = 0; i < count; ++i)
         names.push_back(wxString::Format("img%02d.png", i));
     return names;
+}
+
+void FolderWatchTest::ExpectDestructionWithinAFile(int files, unsigned workers)
+{
+    // Noise does not compress, so decoding takes real time.
+    wxImage big(3000, 2000);
+    std::mt19937 random(1);
+    unsigned char* data = big.GetData();
+    for (size_t i = 0; i < 3000u * 2000u * 3u; ++i)
+        data[i] = static_cast<unsigned char>(random());
+    ASSERT_TRUE(big.SaveFile(dir.File("big0.jpg"), wxBITMAP_TYPE_JPEG));
+    for (int i = 1; i < files; ++i)
+        ASSERT_TRUE(wxCopyFile(dir.File("big0.jpg"), dir.File(wxString::Format("big%d.jpg", i))));
+    const Clock::time_point measuring = Clock::now();
+    TMyImageRead(dir.File("big0.jpg"), true).GetThumbnail(0, wxSize(Side, Side * 2 / 3));
+    const long long oneFile = MillisecondsSince(measuring);
+
+    pane = PaneModel();
+    // The listing cycle, then the wait, then a cycle long enough for every file.
+    const int interval = static_cast<int>(std::max<long long>(1000, oneFile * (files + 2)));
+    Start({true, interval, files, workers});
+    ASSERT_TRUE(PumpUntil([&] { return !pane.deliveries.empty(); }));
+    wxMilliSleep(static_cast<unsigned long>(interval + oneFile / 2));
+    const Clock::time_point stopping = Clock::now();
+    watch.reset();
+    // Workers sharing the cores each decode slower, but each looks at the
+    // stop between bands of rows.
+    EXPECT_LT(MillisecondsSince(stopping), 2 * oneFile + 100) << "one file takes " << oneFile << " ms";
 }

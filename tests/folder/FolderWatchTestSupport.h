@@ -141,6 +141,11 @@ protected:
         watch = MakeWatch(options);
         watch->SetDirectory(path);
     }
+    // Fills the folder with `files` copies of a 3000 x 2000 JPEG of noise,
+    // starts a watch that makes all their thumbnails in one cycle on
+    // `workers` threads (0: the cores), destroys it in the middle of that
+    // cycle and expects it gone within about two files' decoding time.
+    void ExpectDestructionWithinAFile(int files, unsigned workers);
     void WaitUntilSettled(const std::vector<wxString>& names)
     {
         ASSERT_TRUE(PumpUntil([&] { return pane.Names() == names && pane.AllThumbnailsDone(); }))

@@ -443,29 +443,7 @@ TEST_F(FolderWatchTest, DestructionDuringALongWaitIsPrompt)
 
 TEST_F(FolderWatchTest, DestructionWhileDecodingWaitsForOneFileAtMost)
 {
-    // Noise does not compress, so decoding and scaling take real time.
-    wxImage big(3000, 2000);
-    std::mt19937 random(1);
-    unsigned char* data = big.GetData();
-    for (size_t i = 0; i < 3000u * 2000u * 3u; ++i)
-        data[i] = static_cast<unsigned char>(random());
-    ASSERT_TRUE(big.SaveFile(dir.File("big0.jpg"), wxBITMAP_TYPE_JPEG));
-    const int files = 6;
-    for (int i = 1; i < files; ++i)
-        ASSERT_TRUE(wxCopyFile(dir.File("big0.jpg"), dir.File(wxString::Format("big%d.jpg", i))));
-    const Clock::time_point measuring = Clock::now();
-    TMyImageRead(dir.File("big0.jpg"), true).GetThumbnail(0, wxSize(Side, Side * 2 / 3));
-    const long long oneFile = MillisecondsSince(measuring);
-
-    // The listing cycle, then the wait, then a cycle long enough for every file.
-    const int interval = static_cast<int>(std::max<long long>(1000, oneFile * (files + 2)));
-    Start({true, interval, files});
-    ASSERT_TRUE(PumpUntil([&] { return !pane.deliveries.empty(); }));
-    wxMilliSleep(static_cast<unsigned long>(interval + oneFile / 2));
-    const Clock::time_point stopping = Clock::now();
-    watch.reset();
-    EXPECT_LT(MillisecondsSince(stopping), 2 * oneFile + 100) << "one file takes " << oneFile
-                                                             << " ms";
+    ExpectDestructionWithinAFile(6, 0);
 }
 
 TEST_F(FolderWatchTest, IntervalAndBudgetChangesApplyWithoutRestarting)

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "FolderWatchTestSupport.h"
-#include "image/TMyImageRead.h"
 
 namespace {
 
@@ -26,17 +25,6 @@ wxImage GradientPicture(int w, int h)
                          static_cast<unsigned char>(y * 255 / h),
                          static_cast<unsigned char>((x + y) % 256));
     return image;
-}
-
-// Noise does not compress, so decoding takes real time.
-void WriteNoiseJpeg(const wxString& path, int w, int h)
-{
-    wxImage noise(w, h);
-    std::mt19937 random(1);
-    unsigned char* data = noise.GetData();
-    for (size_t i = 0; i < static_cast<size_t>(w) * h * 3; ++i)
-        data[i] = static_cast<unsigned char>(random());
-    ASSERT_TRUE(noise.SaveFile(path, wxBITMAP_TYPE_JPEG)) << path;
 }
 
 // The thumbnails of a pane that has settled, by name.
@@ -139,28 +127,9 @@ TEST_F(FolderWorkersTest, SeveralWorkersMakeTheSamePicturesInTheSameOrderAsOne)
 
 TEST_F(FolderWorkersTest, StopDuringAParallelCycleEndsWithinAFile)
 {
-    const int files = 8;
-    WriteNoiseJpeg(dir.File("big0.jpg"), 3000, 2000);
-    for (int i = 1; i < files; ++i)
-        ASSERT_TRUE(wxCopyFile(dir.File("big0.jpg"), dir.File(wxString::Format("big%d.jpg", i))));
-    const Clock::time_point measuring = Clock::now();
-    TMyImageRead(dir.File("big0.jpg"), true).GetThumbnail(0, wxSize(Side, Side * 2 / 3));
-    const long long oneFile = MillisecondsSince(measuring);
-
     for (const unsigned workers : {2u, 4u}) {
         SCOPED_TRACE(testing::Message() << workers << " workers");
-        pane = PaneModel();
-        // The listing cycle, then the wait, then a cycle long enough for every file.
-        const int interval = static_cast<int>(std::max<long long>(1000, oneFile * (files + 2)));
-        Start({true, interval, files, workers});
-        ASSERT_TRUE(PumpUntil([&] { return !pane.deliveries.empty(); }));
-        wxMilliSleep(static_cast<unsigned long>(interval + oneFile / 2));
-        const Clock::time_point stopping = Clock::now();
-        watch.reset();
-        // Workers sharing the cores each decode slower, but each looks at the
-        // stop between bands of rows.
-        EXPECT_LT(MillisecondsSince(stopping), 2 * oneFile + 100) << "one file takes " << oneFile
-                                                                 << " ms";
+        ExpectDestructionWithinAFile(8, workers);
     }
 }
 
