@@ -96,6 +96,16 @@ std::vector<long> IconSides(unsigned long window)
     return sides;
 }
 
+// The caller's environment with a fresh home: the program's first start.
+wxExecuteEnv FirstStartEnvironment(const TMyTempDir& home)
+{
+    wxExecuteEnv env;
+    wxGetEnvMap(&env.env);
+    env.env["HOME"] = home.Path();
+    env.env["XDG_CONFIG_HOME"] = home.File(".config");
+    return env;
+}
+
 // Ends the program as a window manager's close button does; it must end well.
 void CloseProgram(const wxString& window, TMyWatchedProcess* process, long pid)
 {
@@ -113,13 +123,10 @@ void CloseProgram(const wxString& window, TMyWatchedProcess* process, long pid)
 TEST(MosaicorExecutableTest, GermanUserSeesAGermanTitleAndTheProgramIcon)
 {
     TMyTempDir home;
-    wxExecuteEnv env;
-    wxGetEnvMap(&env.env);
+    wxExecuteEnv env = FirstStartEnvironment(home);
     for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
         env.env.erase(name);
     env.env["LANG"] = "de_DE.UTF-8";
-    env.env["HOME"] = home.Path();
-    env.env["XDG_CONFIG_HOME"] = home.File(".config");
 
     auto* process = new TMyWatchedProcess;
     const long pid = wxExecute(MOSAICOR_EXECUTABLE, wxEXEC_ASYNC, process, &env);
@@ -137,10 +144,7 @@ TEST(MosaicorExecutableTest, GermanUserSeesAGermanTitleAndTheProgramIcon)
 TEST(MosaicorExecutableTest, StartsClosesLikeAUserAndWritesItsSettings)
 {
     TMyTempDir home;
-    wxExecuteEnv env;
-    wxGetEnvMap(&env.env);
-    env.env["HOME"] = home.Path();
-    env.env["XDG_CONFIG_HOME"] = home.File(".config");
+    const wxExecuteEnv env = FirstStartEnvironment(home);
 
     auto* process = new TMyWatchedProcess;
     const long pid = wxExecute(MOSAICOR_EXECUTABLE, wxEXEC_ASYNC, process, &env);
