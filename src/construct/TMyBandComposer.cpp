@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <future>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include "app/NMyWorkers.h"
 #include "construct/TMyConstruct.h"
@@ -15,6 +19,8 @@ namespace {
 // A band holds about this much of the output picture, and at least a few rows.
 constexpr std::size_t BandBytes = 8 * 1024 * 1024;
 constexpr int MinBandRows = 16;
+// Bands read and drawn ahead of the one being encoded.
+constexpr int BandsAhead = 2;
 
 struct RowSpan {
     int top;
@@ -104,6 +110,79 @@ struct Placement {
     RowSpan read{0, 0};
 };
 
+// How far the reading thread and the sink have got, and whether either stopped.
+class BandProgress {
+public:
+    // Prepares bands 0 .. count - 1 in order, each once the sink is done
+    // with the band that used its buffer before.
+    void Produce(int count, int buffers, const std::function<bool(int)>& prepare)
+    {
+        for (int band = 0; band < count; ++band) {
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_changed.wait(lock, [&] { return m_stopped || m_consumed > band - buffers; });
+                if (m_stopped)
+                    return;
+            }
+            bool prepared = false;
+            try {
+                prepared = prepare(band);
+            } catch (...) {
+                m_error = std::current_exception();
+            }
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (prepared)
+                ++m_prepared;
+            else
+                m_failed = true;
+            m_changed.notify_all();
+            if (!prepared)
+                return;
+        }
+    }
+
+    // Waits until `band` is ready; false when it never will be.
+    bool WaitForBand(int band)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_failed || m_prepared > band; });
+        return m_prepared > band;
+    }
+
+    void Consumed(bool written)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_consumed;
+        m_stopped = m_stopped || !written;
+        m_changed.notify_all();
+    }
+
+    void Stop()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopped = true;
+        m_changed.notify_all();
+    }
+
+    // After the reading thread has ended: whether every band was prepared
+    // and written; an exception of the reading thread goes on to the caller.
+    bool Finish(bool written) const
+    {
+        if (m_error)
+            std::rethrow_exception(m_error);
+        return written && !m_failed;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_prepared = 0;
+    int m_consumed = 0;
+    bool m_failed = false;
+    bool m_stopped = false;
+    std::exception_ptr m_error;
+};
+
 } // namespace
 
 struct TMyBandComposer::Impl {
@@ -190,31 +269,38 @@ wxSize TMyBandComposer::GetSize() const
     return m_impl->size;
 }
 
-// While the sink encodes one band the next one is read and drawn beside it,
-// so that the encoder, the slowest part, never waits for the composition;
-// the two bands have buffers of their own.
+// The bands are read and drawn on a thread of their own up to BandsAhead
+// bands ahead of the sink, which encodes them in order: the encoder, the
+// slowest part, never waits for a band while the cores have work, and the
+// readers never wait for the encoder to finish a band.
 bool TMyBandComposer::Compose(const BandSink& sink)
 {
     Impl& impl = *m_impl;
     if (impl.size.x <= 0 || impl.size.y <= 0)
         return false;
     const int bandRows = impl.BandRows();
-    std::vector<unsigned char> buffers[2];
+    const int bandCount = (impl.size.y + bandRows - 1) / bandRows;
+    std::vector<std::vector<unsigned char>> buffers(std::min(BandsAhead + 1, bandCount));
     for (std::vector<unsigned char>& buffer : buffers)
         buffer.resize(impl.stride * bandRows);
-    RowSpan band{0, bandRows};
-    if (!impl.Prepare(band, buffers[0].data()))
-        return false;
-    for (int current = 0; !band.IsEmpty(); current = 1 - current) {
-        const RowSpan next{band.bottom, std::min(band.bottom + bandRows, impl.size.y)};
-        unsigned char* nextRows = buffers[1 - current].data();
-        std::future<bool> prepared = std::async(std::launch::async, [&impl, next, nextRows] {
-            return next.IsEmpty() || impl.Prepare(next, nextRows);
+    const auto bandSpan = [&](int band) {
+        return RowSpan{band * bandRows, std::min((band + 1) * bandRows, impl.size.y)};
+    };
+    BandProgress progress;
+    std::thread reader([&] {
+        progress.Produce(bandCount, int(buffers.size()), [&](int band) {
+            return impl.Prepare(bandSpan(band), buffers[band % buffers.size()].data());
         });
-        const bool written = sink(buffers[current].data(), band.bottom - band.top);
-        if (!prepared.get() || !written)
-            return false;
-        band = next;
+    });
+    bool written = true;
+    for (int band = 0; written && band < bandCount; ++band) {
+        if (!progress.WaitForBand(band))
+            break;
+        const RowSpan span = bandSpan(band);
+        written = sink(buffers[band % buffers.size()].data(), span.bottom - span.top);
+        progress.Consumed(written);
     }
-    return true;
+    progress.Stop();
+    reader.join();
+    return progress.Finish(written);
 }

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
+#include "image/TMyBoxAverageRows.h"
+#include "image/TMyDisplayJobs.h"
 #include "image/TMyImageData.h"
 #include "image/TMyImageRead.h"
 #include "image/TMyJpegDecoder.h"
@@ -51,9 +54,37 @@ struct TMyElementSource::Impl {
         : path(element.GetPath()),
           rotation(element.GetRotation()),
           lastKnownSize(element.GetWidth(), element.GetHeight()),
+          displaySize(element.GetDisplayWidth(), element.GetDisplayHeight()),
           useExifOrientation(useExifOrientation),
-          invalidColour(invalidColour)
+          invalidColour(invalidColour),
+          display(element.ClaimDisplayJob(useExifOrientation))
     {
+    }
+
+    // The display picture still to be made comes from the rows decoded here
+    // when all of them will be: the decoder starts at the top, and a job
+    // given back now goes on a worker at once.
+    void KeepDisplayJobIfStreamed()
+    {
+        if (display && decoder && displaySize.x > 0 && displaySize.y > 0)
+            displayRows.emplace(size, displaySize);
+        else
+            display = TMyDisplayJobs::Claim();
+    }
+
+    std::size_t Stride() const { return std::size_t(size.x) * 3; }
+
+    bool Decode(int count)
+    {
+        if (decoder->ReadRows(rows.data(), Stride(), count) != count)
+            return false;
+        decodedRows += count;
+        if (displayRows) {
+            displayRows->AddRows(rows.data(), Stride(), count);
+            if (displayRows->IsComplete())
+                display.Fulfil(displayRows->Take());
+        }
+        return true;
     }
 
     void OpenWhole()
@@ -68,18 +99,13 @@ struct TMyElementSource::Impl {
 
     bool StreamRows(int first, int count)
     {
-        const std::size_t stride = std::size_t(size.x) * 3;
-        rows.resize(stride * std::max(count, 1));
+        rows.resize(Stride() * std::max(count, 1));
         // Rows above the wanted ones (a trim) are decoded and dropped.
-        while (decodedRows < first) {
-            const int skipped = std::min(first - decodedRows, count);
-            if (decoder->ReadRows(rows.data(), stride, skipped) != skipped)
+        while (decodedRows < first)
+            if (!Decode(std::min(first - decodedRows, count)))
                 return false;
-            decodedRows += skipped;
-        }
-        if (decoder->ReadRows(rows.data(), stride, count) != count)
+        if (!Decode(count))
             return false;
-        decodedRows += count;
         current = rows.data();
         return true;
     }
@@ -87,8 +113,12 @@ struct TMyElementSource::Impl {
     const wxString path;
     const int rotation;
     const wxSize lastKnownSize;
+    const wxSize displaySize;
     const bool useExifOrientation;
     const wxColour invalidColour;
+    // The element's display picture when this source makes it.
+    TMyDisplayJobs::Claim display;
+    std::optional<TMyBoxAverageRows> displayRows;
 
     wxSize size;
     // Streamed: the decoder, how far it has got and the rows last read.
@@ -115,10 +145,11 @@ void TMyElementSource::Open()
         if (decoder->Start()) {
             m_impl->size = decoder->GetSize();
             m_impl->decoder = std::move(decoder);
-            return;
         }
     }
-    m_impl->OpenWhole();
+    m_impl->KeepDisplayJobIfStreamed();
+    if (!m_impl->decoder)
+        m_impl->OpenWhole();
 }
 
 wxSize TMyElementSource::GetSize() const
@@ -149,6 +180,8 @@ std::size_t TMyElementSource::GetStride() const
 void TMyElementSource::Release()
 {
     m_impl->decoder.reset();
+    m_impl->display = TMyDisplayJobs::Claim();
+    m_impl->displayRows.reset();
     m_impl->rows = std::vector<unsigned char>();
     m_impl->picture = wxImage();
     m_impl->current = nullptr;

@@ -14,7 +14,10 @@ class TMyImageData;
 // no Exif turn is decoded a few rows at a time as they are asked for; any
 // other file is decoded whole on first use and kept until the source is
 // released. A file that cannot be read stands in as a rectangle of the
-// invalid-image colour of the element's last known size.
+// invalid-image colour of the element's last known size. When the element's
+// display picture is still waiting for a worker and every row of the file
+// will be decoded here, the source makes that picture from the rows, so
+// that a save right after a drop does not decode the file twice.
 //
 // Touches no option store: safe on a worker thread, one thread at a time.
 class TMyElementSource {

@@ -4,24 +4,9 @@
 #include <cstddef>
 #include <vector>
 
+using NMyBoxAverage::TMyBox;
+
 namespace {
-
-// The first and last source pixel that one scaled pixel averages.
-struct TMyBox {
-    int first;
-    int last;
-};
-
-std::vector<TMyBox> Boxes(int from, int to)
-{
-    std::vector<TMyBox> boxes(static_cast<size_t>(to));
-    for (int i = 0; i < to; ++i) {
-        const long long start = static_cast<long long>(i) * from;
-        const long long end = start + from;
-        boxes[i] = {static_cast<int>(start / to), static_cast<int>((end + to - 1) / to - 1)};
-    }
-    return boxes;
-}
 
 // Sums of one box in the toolkit's terms: colours weighted by alpha (by 1
 // without an alpha channel), the weights themselves and the pixel count.
@@ -59,6 +44,17 @@ unsigned char Average(double sum, double weight)
 }
 
 } // namespace
+
+std::vector<TMyBox> NMyBoxAverage::Boxes(int from, int to)
+{
+    std::vector<TMyBox> boxes(static_cast<size_t>(to));
+    for (int i = 0; i < to; ++i) {
+        const long long start = static_cast<long long>(i) * from;
+        const long long end = start + from;
+        boxes[i] = {static_cast<int>(start / to), static_cast<int>((end + to - 1) / to - 1)};
+    }
+    return boxes;
+}
 
 bool NMyBoxAverage::FitsToolkit(const wxSize& from, const wxSize& to)
 {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "app/NMyWorkers.h"
 #include "app/TMyAppStrings.h"
@@ -47,6 +48,50 @@ void TMyDisplayJobs::Job::Finish()
     m_finished.notify_all();
 }
 
+TMyDisplayJobs::Claim::Claim(TMyDisplayJobs* jobs, std::shared_ptr<Job> job) : m_jobs(jobs), m_job(std::move(job)) {}
+
+TMyDisplayJobs::Claim::Claim(Claim&& other) noexcept
+    : m_jobs(std::exchange(other.m_jobs, nullptr)), m_job(std::move(other.m_job))
+{
+}
+
+TMyDisplayJobs::Claim& TMyDisplayJobs::Claim::operator=(Claim&& other) noexcept
+{
+    if (this != &other) {
+        GiveBack();
+        m_jobs = std::exchange(other.m_jobs, nullptr);
+        m_job = std::move(other.m_job);
+    }
+    return *this;
+}
+
+TMyDisplayJobs::Claim::~Claim()
+{
+    GiveBack();
+}
+
+TMyDisplayJobs::Claim::operator bool() const
+{
+    return static_cast<bool>(m_job);
+}
+
+void TMyDisplayJobs::Claim::Fulfil(wxImage picture)
+{
+    if (!m_job)
+        return;
+    m_job->m_picture = std::move(picture);
+    m_job->m_make = nullptr;
+    m_job->Finish();
+    m_job.reset();
+    m_jobs->NotifyDone();
+}
+
+void TMyDisplayJobs::Claim::GiveBack()
+{
+    if (m_job)
+        m_jobs->Requeue(std::exchange(m_job, nullptr));
+}
+
 TMyDisplayJobs::TMyDisplayJobs(unsigned threads) : m_threads(std::max(threads, 1u)) {}
 
 TMyDisplayJobs::~TMyDisplayJobs()
@@ -86,6 +131,31 @@ std::shared_ptr<const TMyDisplayJobs::Job> TMyDisplayJobs::Start(Make make)
     }
     m_queued.notify_one();
     return job;
+}
+
+TMyDisplayJobs::Claim TMyDisplayJobs::TakeQueued(const std::shared_ptr<const Job>& job)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto queued = std::find(m_queue.begin(), m_queue.end(), job);
+    if (queued == m_queue.end())
+        return Claim();
+    Claim claim(this, *queued);
+    m_queue.erase(queued);
+    return claim;
+}
+
+// A job given back after the jobs have stopped ends unmade, as the queued ones did.
+void TMyDisplayJobs::Requeue(const std::shared_ptr<Job>& job)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_stop) {
+            m_queue.push_front(job);
+            m_queued.notify_one();
+            return;
+        }
+    }
+    job->Finish();
 }
 
 unsigned TMyDisplayJobs::GetThreads() const

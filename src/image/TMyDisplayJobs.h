@@ -44,6 +44,29 @@ public:
         mutable wxImage m_picture;
     };
 
+    // A queued job taken off the workers by someone who makes its picture
+    // from work done anyway (a save decoding the file whole). A claim that
+    // ends unfulfilled puts the job back at the front of the queue.
+    class Claim {
+    public:
+        Claim() = default;
+        Claim(Claim&& other) noexcept;
+        Claim& operator=(Claim&& other) noexcept;
+        ~Claim();
+
+        explicit operator bool() const;
+        // Hands `picture` to the job's takers as if a worker had made it.
+        void Fulfil(wxImage picture);
+
+    private:
+        friend class TMyDisplayJobs;
+        Claim(TMyDisplayJobs* jobs, std::shared_ptr<Job> job);
+        void GiveBack();
+
+        TMyDisplayJobs* m_jobs = nullptr;
+        std::shared_ptr<Job> m_job;
+    };
+
     explicit TMyDisplayJobs(unsigned threads);
     // Stops: a job under way is abandoned at its next look at the stop flag,
     // queued ones are not made; returns once the workers have ended.
@@ -56,6 +79,9 @@ public:
     static TMyDisplayJobs& Shared();
 
     std::shared_ptr<const Job> Start(Make make);
+    // `job` if it is still waiting in the queue; an empty claim once a
+    // worker has started it or it is done.
+    Claim TakeQueued(const std::shared_ptr<const Job>& job);
     // The number of workers.
     unsigned GetThreads() const;
     // Called on a worker after each job is done, so that whoever shows the
@@ -67,6 +93,7 @@ private:
     void Work();
     std::shared_ptr<Job> Next();
     void NotifyDone();
+    void Requeue(const std::shared_ptr<Job>& job);
 
     const unsigned m_threads;
     std::atomic<bool> m_stop{false};

@@ -39,6 +39,8 @@ int DisplayTrimmed(int displayLength, int length, int trimA, int trimB)
 // sharing it that needs it and kept here for the others.
 struct PendingDisplay {
     std::shared_ptr<const TMyDisplayJobs::Job> job;
+    // The Exif choice the job turns the picture by.
+    bool useExifOrientation = false;
     wxImage picture;
 };
 
@@ -83,9 +85,10 @@ public:
         const wxSize upright = TMyImageCache::ScaledSize(read.GetSize(), zoom);
         displaySize = rotation % 2 == 1 ? wxSize(upright.y, upright.x) : upright;
         pending = std::make_shared<PendingDisplay>();
+        pending->useExifOrientation = GetOptionStore().UseExifOrientation();
         pending->job = TMyDisplayJobs::Shared().Start(
             [path = wxString(path), rotation = rotation, zoom,
-             exif = GetOptionStore().UseExifOrientation()](const std::atomic<bool>& stop) {
+             exif = pending->useExifOrientation](const std::atomic<bool>& stop) {
                 return TMyImageRead(path, exif, &stop).GetScaledOriented(rotation, zoom);
             });
     }
@@ -227,6 +230,18 @@ const wxImage& TMyImageData::GetDisplayImage() const
 bool TMyImageData::IsDisplayPending() const
 {
     return m_impl->IsPending();
+}
+
+// The job makes the picture by box-averaging the decoded file to the display
+// size and turning it by the Exif data and the rotation: for an unturned
+// record under the same Exif choice, the reader's upright rows are its input.
+TMyDisplayJobs::Claim TMyImageData::ClaimDisplayJob(bool useExifOrientation) const
+{
+    const std::shared_ptr<PendingDisplay>& pending = m_impl->pending;
+    if (!pending || !pending->job || m_impl->rotation != 0 || pending->useExifOrientation != useExifOrientation ||
+        GetAppStrings().ScaleQuality != wxIMAGE_QUALITY_BOX_AVERAGE)
+        return TMyDisplayJobs::Claim();
+    return TMyDisplayJobs::Shared().TakeQueued(pending->job);
 }
 
 int TMyImageData::GetDisplayWidth() const

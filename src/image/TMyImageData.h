@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "image/TMyAlignTrimValue.h"
+#include "image/TMyDisplayJobs.h"
 
 // The record of one element of the construct. A handle: copies share the
 // record; the default-constructed handle is empty and means "no element".
@@ -52,6 +53,13 @@ public:
     // The display image is still being made on a worker; painting leaves the
     // element out until it is there.
     bool IsDisplayPending() const;
+    // For a reader about to decode the file whole, upright and as stored
+    // (a save, with the given Exif choice): the job making this record's
+    // display picture, taken off the workers while none has started it. Its
+    // picture is the box average of those rows to the display size. An
+    // empty claim when there is no such job, or when its picture would be
+    // turned or scaled otherwise.
+    TMyDisplayJobs::Claim ClaimDisplayJob(bool useExifOrientation) const;
     // Display image size, known before a pending display image is there;
     // 0 x 0 when there is no picture.
     int GetDisplayWidth() const;

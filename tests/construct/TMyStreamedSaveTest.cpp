@@ -18,9 +18,11 @@
 #include "construct/NMyImageOutput.h"
 #include "construct/TMyBandComposer.h"
 #include "construct/TMyRowWriter.h"
+#include "image/NMyBoxAverage.h"
 #include "image/TMyImageRead.h"
 #include "settings/TMyOptionStore.h"
 #include "support/OutsideFileSupport.h"
+#include "support/TMyBusyDisplayWorkers.h"
 
 namespace {
 
@@ -399,6 +401,48 @@ TEST_F(StreamedSaveTest, AJpegWhoseDataFailsIsSavedAsTheInvalidColour)
         }
     }
     ExpectOracleBytes("oracle.bmp", "bmp");
+}
+
+// A save right after the drops makes the display pictures still waiting for
+// a worker from the rows it decodes anyway: the box average of the whole
+// decoded file. A file whose rows it does not all decode (trimmed at the
+// bottom) or decodes whole to turn it (Exif) leaves its picture to the
+// worker. The file written is the same either way.
+TEST_F(StreamedSaveTest, ASaveMakesTheWaitingDisplayPicturesFromTheRowsItDecodes)
+{
+    const double zoom = 0.25;
+    const wxString upright = WritePattern(m_dir, "upright.jpg", 80, 60, 1);
+    const wxString bottom = WritePattern(m_dir, "bottom.jpg", 80, 60, 2);
+    const wxString exif = WriteExifJpeg(m_dir, "exif.jpg", PatternImage(80, 60, 3), 6);
+    TMyBusyDisplayWorkers busy;
+    m_construct.SetZoom(zoom);
+    Put(upright, {0, 0});
+    Put(bottom, {1, 0}, TMyAlignFlags(), TMyTrims(0, 0, 5, 0));
+    Put(exif, {0, 1});
+    m_layout.Update(m_construct);
+    const auto record = [this](const Key& key) -> const TMyImageData& { return m_construct.GetElements().at(key); };
+    for (const Key& key : Keys())
+        ASSERT_TRUE(record(key).IsDisplayPending());
+
+    ASSERT_TRUE(m_layout.Save(m_construct, m_dir.File("during.jpg")));
+    ASSERT_FALSE(record({0, 0}).IsDisplayPending());
+    const wxImage& made = record({0, 0}).GetDisplayImage();
+    const wxImage expected = NMyBoxAverage::Scale(LoadImage(upright), wxSize(20, 15));
+    ASSERT_EQ(made.GetSize(), expected.GetSize());
+    EXPECT_EQ(0, std::memcmp(made.GetData(), expected.GetData(), 20 * 15 * 3));
+    EXPECT_TRUE(record({1, 0}).IsDisplayPending());
+    EXPECT_TRUE(record({0, 1}).IsDisplayPending());
+
+    busy.Release();
+    for (const auto& [key, path] : {std::pair<Key, wxString>({1, 0}, bottom), {{0, 1}, exif}}) {
+        const wxImage fromWorker = TMyImageRead(path, true).GetScaledOriented(0, zoom);
+        const wxImage& shown = record(key).GetDisplayImage();
+        ASSERT_EQ(shown.GetSize(), fromWorker.GetSize()) << path;
+        EXPECT_EQ(0, std::memcmp(shown.GetData(), fromWorker.GetData(), size_t(shown.GetWidth()) * shown.GetHeight() * 3))
+            << path;
+    }
+    ASSERT_TRUE(m_layout.Save(m_construct, m_dir.File("after.jpg")));
+    EXPECT_TRUE(ReadBytes(m_dir.File("during.jpg")) == ReadBytes(m_dir.File("after.jpg")));
 }
 
 } // namespace

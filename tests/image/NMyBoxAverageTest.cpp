@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <wx/colour.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
 
 #include "image/NMyBoxAverage.h"
+#include "image/TMyBoxAverageRows.h"
 
 namespace {
 
@@ -84,6 +86,59 @@ TEST(BoxAverage, TheToolkitFitsOnlyWhileItsProductsStayInInt)
     for (const TMyFitCase& c : cases)
         EXPECT_EQ(NMyBoxAverage::FitsToolkit(c.from, c.to), c.fits)
             << c.from.x << "x" << c.from.y << " to " << c.to.x << "x" << c.to.y;
+}
+
+struct TMyRowsCase {
+    wxSize from;
+    wxSize to;
+    int rowsAtATime;
+};
+
+// Rows handed over a few at a time, as a decoder gives them, average to the
+// bytes of scaling the whole picture: shrinking by whole and broken factors
+// (boxes sharing a row or column), enlarging, and a single pixel.
+TEST(BoxAverageRows, EqualsScalingTheWholePicture)
+{
+    const std::vector<TMyRowsCase> cases{
+        {{400, 300}, {40, 30}, 16},  {{401, 299}, {37, 23}, 7}, {{40, 30}, {7, 11}, 1}, {{9, 5}, {20, 12}, 2},
+        {{3, 200}, {1, 1}, 200},     {{500, 1}, {37, 1}, 1},    {{64, 64}, {64, 64}, 5}, {{1, 1}, {4, 3}, 1},
+    };
+    unsigned seed = 100;
+    for (const TMyRowsCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from.x << "x" << c.from.y << " to " << c.to.x << "x" << c.to.y
+                                        << " by " << c.rowsAtATime);
+        const wxImage picture = NoisePicture(c.from, false, seed++);
+        const size_t stride = 3 * static_cast<size_t>(c.from.x);
+        TMyBoxAverageRows rows(c.from, c.to);
+        for (int y = 0; y < c.from.y; y += c.rowsAtATime) {
+            EXPECT_FALSE(rows.IsComplete());
+            rows.AddRows(picture.GetData() + y * stride, stride, std::min(c.rowsAtATime, c.from.y - y));
+        }
+        ASSERT_TRUE(rows.IsComplete());
+        const wxImage ours = rows.Take();
+        const wxImage whole = NMyBoxAverage::Scale(picture, c.to);
+        ASSERT_EQ(ours.GetSize(), c.to);
+        EXPECT_TRUE(SameBytes(ours.GetData(), whole.GetData(), 3 * static_cast<size_t>(c.to.x) * c.to.y));
+        EXPECT_FALSE(ours.HasAlpha());
+    }
+}
+
+// Until the last row has come there is no picture; rows after it change nothing.
+TEST(BoxAverageRows, GivesThePictureOnlyOnceEveryRowHasCome)
+{
+    const wxSize from(30, 20);
+    const wxSize to(7, 6);
+    const wxImage picture = NoisePicture(from, false, 7);
+    const wxImage noise = NoisePicture(from, false, 8);
+    const size_t stride = 3 * static_cast<size_t>(from.x);
+    TMyBoxAverageRows rows(from, to);
+    rows.AddRows(picture.GetData(), stride, from.y - 1);
+    EXPECT_FALSE(rows.Take().IsOk());
+    rows.AddRows(picture.GetData() + (from.y - 1) * stride, stride, 1);
+    rows.AddRows(noise.GetData(), stride, from.y);
+    const wxImage ours = rows.Take();
+    ASSERT_TRUE(ours.IsOk());
+    EXPECT_TRUE(SameBytes(ours.GetData(), NMyBoxAverage::Scale(picture, to).GetData(), 3 * 7 * 6));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -99,6 +101,98 @@ TEST(DisplayJobs, TheDoneFunctionIsCalledAfterEachJobUntilCleared)
     // reported to whatever function was set then.
     jobs.Start([](const std::atomic<bool>&) { return wxImage(2, 2); })->Take();
     EXPECT_EQ(calls, 1);
+}
+
+// A worker held by a job until the test opens the gate.
+class TMyGate {
+public:
+    TMyDisplayJobs::Make Job()
+    {
+        return [this](const std::atomic<bool>&) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_entered = true;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return m_open; });
+            return wxImage(1, 1);
+        };
+    }
+    void WaitUntilEntered()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        ASSERT_TRUE(m_changed.wait_for(lock, Bound, [this] { return m_entered; }));
+    }
+    void Open()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_entered = false;
+    bool m_open = false;
+};
+
+// A save that decodes a file anyway makes its display picture instead of a
+// worker: only a job still queued can be claimed, once; the fulfilled picture
+// reaches the taker and the done function, and no worker makes it again.
+TEST(DisplayJobs, AQueuedJobIsClaimedOnceAndItsPictureComesFromTheClaim)
+{
+    TMyDisplayJobs jobs(1);
+    std::atomic<int> calls{0};
+    jobs.SetOnDone([&] { ++calls; });
+    TMyGate gate;
+    const auto underWay = jobs.Start(gate.Job());
+    gate.WaitUntilEntered();
+    std::atomic<bool> madeByWorker{false};
+    const auto queued = jobs.Start([&](const std::atomic<bool>&) {
+        madeByWorker = true;
+        return wxImage(2, 2);
+    });
+    EXPECT_FALSE(jobs.TakeQueued(underWay));
+    TMyDisplayJobs::Claim claim = jobs.TakeQueued(queued);
+    ASSERT_TRUE(claim);
+    EXPECT_FALSE(jobs.TakeQueued(queued)) << "claimed twice";
+    claim.Fulfil(wxImage(7, 3));
+    EXPECT_FALSE(claim);
+    EXPECT_TRUE(queued->IsDone());
+    EXPECT_EQ(queued->Take().GetSize(), wxSize(7, 3));
+    EXPECT_EQ(calls, 1);
+    gate.Open();
+    // One worker in order: once the next job is done, a queued one would have been made.
+    jobs.Start([](const std::atomic<bool>&) { return wxImage(1, 1); })->Take();
+    EXPECT_FALSE(madeByWorker);
+}
+
+// A claim that ends unfulfilled (the save did not decode every row) puts its
+// job back at the front of the queue, where a worker makes it first.
+TEST(DisplayJobs, AClaimEndedUnfulfilledIsMadeByAWorkerBeforeTheQueuedOnes)
+{
+    TMyDisplayJobs jobs(1);
+    TMyGate gate;
+    jobs.Start(gate.Job());
+    gate.WaitUntilEntered();
+    std::mutex mutex;
+    std::vector<int> order;
+    const auto job = [&](int width) {
+        return jobs.Start([&, width](const std::atomic<bool>&) {
+            std::lock_guard<std::mutex> lock(mutex);
+            order.push_back(width);
+            return wxImage(width, 1);
+        });
+    };
+    const auto first = job(1);
+    const auto claimed = job(2);
+    {
+        const TMyDisplayJobs::Claim claim = jobs.TakeQueued(claimed);
+        ASSERT_TRUE(claim);
+    }
+    gate.Open();
+    EXPECT_EQ(claimed->Take().GetSize(), wxSize(2, 1));
+    EXPECT_EQ(first->Take().GetSize(), wxSize(1, 1));
+    EXPECT_EQ(order, (std::vector<int>{2, 1}));
 }
 
 } // namespace
