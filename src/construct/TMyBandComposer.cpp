@@ -293,12 +293,19 @@ bool TMyBandComposer::Compose(const BandSink& sink)
         });
     });
     bool written = true;
-    for (int band = 0; written && band < bandCount; ++band) {
-        if (!progress.WaitForBand(band))
-            break;
-        const RowSpan span = bandSpan(band);
-        written = sink(buffers[band % buffers.size()].data(), span.bottom - span.top);
-        progress.Consumed(written);
+    try {
+        for (int band = 0; written && band < bandCount; ++band) {
+            if (!progress.WaitForBand(band))
+                break;
+            const RowSpan span = bandSpan(band);
+            written = sink(buffers[band % buffers.size()].data(), span.bottom - span.top);
+            progress.Consumed(written);
+        }
+    } catch (...) {
+        // The reading thread ends before the buffers it fills go.
+        progress.Stop();
+        reader.join();
+        throw;
     }
     progress.Stop();
     reader.join();

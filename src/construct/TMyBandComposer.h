@@ -13,7 +13,7 @@ class TMyConstruct;
 // that neither the output picture nor every decoded source has to be in
 // memory at once. Each source is decoded once and let go as soon as the
 // last band it shows in is composed; worker threads read and draw the
-// elements of the next band while the caller encodes the current one. The
+// elements of the next bands while the caller encodes the current one. The
 // picture does not depend on the number of threads: every element lies in a
 // cell of its own, so no two workers draw on the same pixel.
 class TMyBandComposer {

@@ -1,5 +1,7 @@
 #include "image/TMyBoxAverageRows.h"
 
+#include <cstring>
+
 
 using NMyBoxAverage::TMyBox;
 
@@ -8,6 +10,23 @@ namespace {
 int Length(const TMyBox& box)
 {
     return box.last - box.first + 1;
+}
+
+// Adds the bytes to the sums, one each. Taken in fixed blocks copied aside,
+// so that the compiler makes vector code of it at any optimisation level.
+void AddBytes(std::vector<std::uint32_t>& sums, const unsigned char* bytes)
+{
+    constexpr std::size_t Block = 16;
+    const std::size_t count = sums.size();
+    std::size_t i = 0;
+    for (; i + Block <= count; i += Block) {
+        unsigned char block[Block];
+        std::memcpy(block, bytes + i, Block);
+        for (std::size_t k = 0; k < Block; ++k)
+            sums[i + k] += block[k];
+    }
+    for (; i < count; ++i)
+        sums[i] += bytes[i];
 }
 
 } // namespace
@@ -50,10 +69,7 @@ void TMyBoxAverageRows::AddRow(const unsigned char* row)
         const std::size_t open = std::size_t(scaled - m_firstOpen);
         if (open == m_open.size())
             m_open.emplace_back(std::size_t(m_from.x) * 3, 0);
-        std::uint32_t* sums = m_open[open].data();
-        const std::size_t count = m_open[open].size();
-        for (std::size_t i = 0; i < count; ++i)
-            sums[i] += row[i];
+        AddBytes(m_open[open], row);
     }
     while (m_firstOpen < m_to.y && m_rowBoxes[m_firstOpen].last <= y)
         FinishScaledRow();

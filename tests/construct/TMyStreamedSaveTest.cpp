@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <new>
 #include <random>
 
 #include "ConstructTestSupport.h"
@@ -338,6 +339,25 @@ TEST_F(StreamedSaveTest, BandHeightAndThreadCountNeverChangeTheFile)
                                              << " threads";
             }
     }
+}
+
+// A writer that throws (out of memory) ends the composition: the exception
+// reaches the caller once the reading thread has let go of the bands.
+TEST_F(StreamedSaveTest, AnExceptionOfTheSinkReachesTheCaller)
+{
+    MakeMixedConstruct();
+    const TMyOptionStore& options = GetOptionStore();
+    TMyBandComposer composer(m_construct, m_layout.GetOutputColumnEdges(), m_layout.GetOutputRowEdges(),
+                             {options.BackgroundColor(), options.InvalidImageColor(), options.UseExifOrientation(),
+                              2, 7});
+    int bands = 0;
+    EXPECT_THROW(composer.Compose([&bands](unsigned char*, int) {
+        if (++bands == 2)
+            throw std::bad_alloc();
+        return true;
+    }),
+                 std::bad_alloc);
+    EXPECT_EQ(bands, 2);
 }
 
 TEST_F(StreamedSaveTest, AFailedWriteLeavesTheOldFileInEveryFormat)
