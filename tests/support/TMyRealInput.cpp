@@ -91,17 +91,31 @@ void TMyRealInput::Await(const std::function<bool()>& shown, const char* step)
     wxTheApp->Yield(true);
 }
 
+// Now and then (about one run of a test binary in fifteen on a loaded
+// machine) GTK hands the program a motion at the pointer's previous position
+// instead of the one the server reports, and none at the new one. A user's
+// pointer sends a stream of motions and never notices; here the pointer then
+// steps one pixel aside and back, and the motion at `screen` must come.
 void TMyRealInput::MoveTo(const wxPoint& screen)
 {
     // A move to where the pointer already is produces no event at all.
     if (wxGetMousePosition() == screen)
         return;
+    if (MoveAndAwaitMotion(screen, StepTimeoutMs / 4))
+        return;
+    const wxPoint aside = screen + wxPoint(screen.x > 0 ? -1 : 1, 0);
+    m_sim.MouseMove(aside);
+    AwaitServer([&] { return wxGetMousePosition() == aside; }, "pointer move aside");
+    if (!MoveAndAwaitMotion(screen, StepTimeoutMs))
+        ADD_FAILURE() << "no motion at " << screen.x << "," << screen.y << " reached the program";
+}
+
+bool TMyRealInput::MoveAndAwaitMotion(const wxPoint& screen, int timeoutMs)
+{
     m_lastMotion = wxDefaultPosition;
     m_sim.MouseMove(screen);
     Await([&] { return wxGetMousePosition() == screen; }, "pointer move");
-    if (GetsMotion(screen)
-        && !RunEventLoopUntil([&] { return m_lastMotion == screen; }, StepTimeoutMs))
-        ADD_FAILURE() << "no motion at " << screen.x << "," << screen.y << " reached the program";
+    return !GetsMotion(screen) || RunEventLoopUntil([&] { return m_lastMotion == screen; }, timeoutMs);
 }
 
 void TMyRealInput::PressOnly(wxMouseButton button)

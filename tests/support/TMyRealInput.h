@@ -46,6 +46,9 @@ private:
     // Waits until the server shows the step, then handles its events.
     void Await(const std::function<bool()>& shown, const char* step);
     void PressOnly(wxMouseButton button);
+    // Moves the pointer; whether a motion at `screen` reached the program
+    // within `timeoutMs`.
+    bool MoveAndAwaitMotion(const wxPoint& screen, int timeoutMs);
 
     wxUIActionSimulator m_sim;
     wxStopWatch m_sincePress;
