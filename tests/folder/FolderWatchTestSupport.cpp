@@ -42,6 +42,15 @@ void WriteBytes(const wxString& path, const std::string& bytes)
     ASSERT_TRUE(out.good()) << path;
 }
 
+void WriteNoise(const wxString& path)
+{
+    std::mt19937 random(7);
+    std::string noise(3000, '\0');
+    for (char& byte : noise)
+        byte = static_cast<char>(random());
+    WriteBytes(path, noise);
+}
+
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
 {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);

@@ -37,6 +37,8 @@ wxImage FlatPicture(int w, int h, Rgb colour);
 void WritePicture(const wxString& path, int w, int h, Rgb colour = {10, 120, 250},
                   wxBitmapType type = wxBITMAP_TYPE_PNG);
 void WriteBytes(const wxString& path, const std::string& bytes);
+// 3000 bytes of noise from a fixed seed: a file no decoder takes.
+void WriteNoise(const wxString& path);
 
 // The list as the folder pane holds it, kept with the same rules: a state
 // report empties it, batches apply deletions from the last, then insertions

@@ -322,11 +322,7 @@ TEST_F(FolderWatchTest, ChangedFileGetsANewThumbnailWithoutLeavingTheList)
 
 TEST_F(FolderWatchTest, UnreadableFileGetsTheMissingPictureAndTheWatchGoesOn)
 {
-    std::mt19937 random(7);
-    std::string noise(3000, '\0');
-    for (char& byte : noise)
-        byte = static_cast<char>(random());
-    WriteBytes(dir.File("noise.jpg"), noise);
+    WriteNoise(dir.File("noise.jpg"));
     WriteBytes(dir.File("empty.png"), "");
     WriteBytes(dir.File("cut.png"), std::string("\x89PNG\r\n\x1a\n", 8));
     WritePicture(dir.File("good.png"), 8, 6);

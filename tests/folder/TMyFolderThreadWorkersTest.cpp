@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -73,11 +72,7 @@ protected:
             EXPECT_TRUE(GradientPicture(picture.w, picture.h).SaveFile(dir.File(picture.name), picture.type));
             names.push_back(picture.name);
         }
-        std::mt19937 random(7);
-        std::string noise(3000, '\0');
-        for (char& byte : noise)
-            byte = static_cast<char>(random());
-        WriteBytes(dir.File("e.jpg"), noise);
+        WriteNoise(dir.File("e.jpg"));
         WriteBytes(dir.File("f.png"), "");
         names.insert(names.begin() + 4, {"e.jpg", "f.png"});
         return names;
