@@ -7,7 +7,7 @@
 #include <wx/translation.h>
 
 #include "app/MosaicorFrame.h"
-#include "app/TMyCatalogLoader.h"
+#include "base/TMyCatalogLoader.h"
 #include "settings/TMyOptionStore.h"
 
 bool MosaicorApp::OnInit()

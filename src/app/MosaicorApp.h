@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 
 class MosaicorApp : public wxApp {
 public:

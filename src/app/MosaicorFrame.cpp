@@ -14,10 +14,10 @@
 #include <algorithm>
 
 #include "app/MosaicorFrameImpl.h"
-#include "app/NMyCommonUtility.h"
-#include "app/TMyAppUtility.h"
+#include "base/NMyCommonUtility.h"
+#include "base/TMyAppUtility.h"
 #include "app/TMyAppWindows.h"
-#include "app/TMyCommandIcons.h"
+#include "base/TMyCommandIcons.h"
 #include "folder/TMyIconView.h"
 #include "settings/TMyOptionStore.h"
 

@@ -9,8 +9,8 @@
 #include <wx/toolbar.h>
 
 #include "app/MosaicorFrameImpl.h"
-#include "app/NMyCommonUtility.h"
-#include "app/TMyAppUtility.h"
+#include "base/NMyCommonUtility.h"
+#include "base/TMyAppUtility.h"
 #include "app/TMyAppWindows.h"
 #include "construct/TMyLayoutDocument.h"
 #include "folder/TMyIconView.h"

@@ -12,7 +12,7 @@
 
 #include "app/MosaicorFrame.h"
 #include "app/TMyActionManager.h"
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "app/TMyDirHistoryMenu.h"
 #include "app/TMyGiveHelpManager.h"
 #include "app/TMyPaneSplitter.h"

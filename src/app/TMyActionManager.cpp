@@ -9,7 +9,7 @@
 #include <set>
 #include <utility>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 
 namespace {
 

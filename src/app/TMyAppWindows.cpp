@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
-#include "app/TMyAppStrings.h"
-#include "app/TMyAppUtility.h"
-#include "app/TMyCommandIcons.h"
+#include "base/TMyAppStrings.h"
+#include "base/TMyAppUtility.h"
+#include "base/TMyCommandIcons.h"
 
 void ShowError(const wxString& message)
 {

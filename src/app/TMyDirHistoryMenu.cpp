@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "app/NMyCommonUtility.h"
-#include "app/TMyAppStrings.h"
+#include "base/NMyCommonUtility.h"
+#include "base/TMyAppStrings.h"
 
 namespace {
 

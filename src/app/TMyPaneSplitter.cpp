@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "settings/TMyOptionStore.h"
 
 namespace {

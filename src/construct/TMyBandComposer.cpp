@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "app/NMyWorkers.h"
+#include "base/NMyWorkers.h"
 #include "construct/TMyConstruct.h"
 #include "construct/TMyConstructLayout.h"
 #include "construct/TMyElementSource.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "construct/TMySplitAxis.h"
 #include "image/TMyImageRead.h"
 #include "settings/TMyOptionStore.h"

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "app/NMyWorkers.h"
-#include "app/TMyAppStrings.h"
+#include "base/NMyWorkers.h"
+#include "base/TMyAppStrings.h"
 #include "construct/NMyImageOutput.h"
 #include "construct/TMyBandComposer.h"
 #include "construct/TMyConstruct.h"

@@ -4,7 +4,7 @@
 
 #include <wx/image.h>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "app/TMyAppWindows.h"
 #include "construct/TMyConstruct.h"
 #include "settings/TMyOptionStore.h"

@@ -15,7 +15,7 @@
 #include <set>
 #include <vector>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "construct/TMyConstruct.h"
 #include "image/TMyImageData.h"
 #include "platform/NMyFileReplace.h"

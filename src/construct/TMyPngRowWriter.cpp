@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/NMyWorkers.h"
+#include "base/NMyWorkers.h"
 #include "construct/NMyImageOutput.h"
 #include "construct/TMyParallelDeflate.h"
 

@@ -1,6 +1,6 @@
 #include "folder/NMyFolderListing.h"
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 
 #include <wx/filename.h>
 

@@ -4,7 +4,7 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <map>
 #include <vector>
 
-#include "app/NMyCommonUtility.h"
-#include "app/TMyAppStrings.h"
+#include "base/NMyCommonUtility.h"
+#include "base/TMyAppStrings.h"
 #include "app/TMyAppWindows.h"
 #include "app/TMyGiveHelpManager.h"
 #include "folder/NMyFolderListing.h"

@@ -1,7 +1,7 @@
 #include "folder/TMyFolderThread.h"
 
-#include "app/NMyWorkers.h"
-#include "app/TMyAppStrings.h"
+#include "base/NMyWorkers.h"
+#include "base/TMyAppStrings.h"
 #include "folder/NMyFolderListing.h"
 #include "image/TMyImageRead.h"
 

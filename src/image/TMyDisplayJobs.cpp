@@ -4,8 +4,8 @@
 #include <exception>
 #include <utility>
 
-#include "app/NMyWorkers.h"
-#include "app/TMyAppStrings.h"
+#include "base/NMyWorkers.h"
+#include "base/TMyAppStrings.h"
 #include "image/TMyDecodeStore.h"
 #include "platform/NMyThreadPriority.h"
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <utility>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "image/NMyBoxAverage.h"
 #include "image/TMyDecoderScreen.h"
 #include "image/TMyJpegDecoder.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "image/TMyDisplayJobs.h"
 #include "image/TMyImageCache.h"
 #include "image/TMyImageRead.h"

@@ -8,8 +8,8 @@
 #include <mutex>
 #include <optional>
 
-#include "app/NMyWorkers.h"
-#include "app/TMyAppStrings.h"
+#include "base/NMyWorkers.h"
+#include "base/TMyAppStrings.h"
 #include "image/TMyEndian.h"
 #include "image/TMyDecodeStore.h"
 #include "image/TMyImageCache.h"

@@ -1,6 +1,6 @@
 #include "operations/NMyOperationCommands.h"
 
-#include "app/NMyCommonUtility.h"
+#include "base/NMyCommonUtility.h"
 #include "operations/TMyAlignTrim.h"
 #include "operations/TMyAlignTrimOp.h"
 #include "operations/TMyDialogAlignTrim.h"

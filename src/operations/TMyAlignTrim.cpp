@@ -10,8 +10,8 @@
 
 #include <array>
 
-#include "app/NMyCommonUtility.h"
-#include "app/TMyAppStrings.h"
+#include "base/NMyCommonUtility.h"
+#include "base/TMyAppStrings.h"
 #include "construct/TMyAlignTrimState.h"
 #include "operations/TMyDialogAlignTrim.h"
 #include "operations/TMyOperationDialogRun.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "app/TMyAppWindows.h"
 #include "construct/TMyAlignTrimValues.h"
 #include "construct/TMyConstruct.h"

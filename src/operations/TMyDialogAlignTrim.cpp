@@ -9,8 +9,8 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "app/NMyCommonUtility.h"
-#include "app/TMyAppStrings.h"
+#include "base/NMyCommonUtility.h"
+#include "base/TMyAppStrings.h"
 #include "operations/TMyDialogControls.h"
 #include "operations/TMyDialogImplBase.h"
 #include "settings/TMyRegValues.h"

@@ -6,8 +6,8 @@
 #include <wx/display.h>
 #include <wx/weakref.h>
 
-#include "app/NMyCommonUtility.h"
-#include "app/TMyAppStrings.h"
+#include "base/NMyCommonUtility.h"
+#include "base/TMyAppStrings.h"
 #include "platform/TMyRegKey.h"
 #include "platform/TMyWindowPlacement.h"
 #include "platform/TMyWindowPlacementWindow.h"

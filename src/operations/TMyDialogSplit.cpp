@@ -8,8 +8,8 @@
 #include <wx/spinctrl.h>
 #include <wx/statbox.h>
 
-#include "app/NMyCommonUtility.h"
-#include "app/TMyAppStrings.h"
+#include "base/NMyCommonUtility.h"
+#include "base/TMyAppStrings.h"
 #include "operations/TMyDialogControls.h"
 #include "operations/TMyDialogImplBase.h"
 #include "settings/TMyRegValues.h"

@@ -7,7 +7,7 @@
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 
-#include "app/NMyCommonUtility.h"
+#include "base/NMyCommonUtility.h"
 #include "construct/NMySplitRange.h"
 #include "operations/TMyDialogSplit.h"
 #include "operations/TMyOperationDialogRun.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "app/TMyAppWindows.h"
 #include "construct/NMySplitRange.h"
 #include "construct/TMyConstruct.h"

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "app/TMyAppWindows.h"
 #include "construct/TMyConstruct.h"
 #include "construct/TMyConstructLayout.h"

@@ -3,7 +3,7 @@
 #include <wx/dc.h>
 #include <wx/dnd.h>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "app/TMyAppWindows.h"
 #include "construct/TMyConstructLayout.h"
 

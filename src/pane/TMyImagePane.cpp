@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/NMyCommonUtility.h"
-#include "app/TMyAppStrings.h"
-#include "app/TMyAppUtility.h"
+#include "base/NMyCommonUtility.h"
+#include "base/TMyAppStrings.h"
+#include "base/TMyAppUtility.h"
 #include "app/TMyAppWindows.h"
 #include "construct/TMyConstruct.h"
 #include "construct/TMyLayoutDocument.h"

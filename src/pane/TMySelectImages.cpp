@@ -6,7 +6,7 @@
 #include <iterator>
 #include <optional>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "app/TMyAppWindows.h"
 #include "construct/TMyConstruct.h"
 #include "construct/TMyConstructLayout.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "app/TMyAppWindows.h"
 #include "construct/TMyConstructLayout.h"
 

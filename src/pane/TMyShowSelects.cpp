@@ -2,7 +2,7 @@
 
 #include <wx/dc.h>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "app/TMyAppWindows.h"
 
 TMyShowSelects::TMyShowSelects(const std::vector<wxRect>& frames) : m_frames(frames) {}

@@ -7,7 +7,7 @@
 
 #include <utility>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "platform/TMyTooltipPopup.h"
 
 class TMyShowToolTip::Impl : public wxEvtHandler {

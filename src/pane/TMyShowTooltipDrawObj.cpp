@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/NMyCommonUtility.h"
+#include "base/NMyCommonUtility.h"
 #include "construct/TMyConstruct.h"
 #include "construct/TMyConstructLayout.h"
 #include "pane/TMyShowToolTip.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 
 namespace NMyFileTypeIcons {
 

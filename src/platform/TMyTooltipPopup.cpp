@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 
 namespace {
 

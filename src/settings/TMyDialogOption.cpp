@@ -14,8 +14,8 @@
 #include <wx/stattext.h>
 #include <wx/textwrapper.h>
 
-#include "app/NMyCommonUtility.h"
-#include "app/TMyAppStrings.h"
+#include "base/NMyCommonUtility.h"
+#include "base/TMyAppStrings.h"
 #include "operations/TMyDialogControls.h"
 #include "operations/TMyDialogImplBase.h"
 #include "platform/TMyNotebook.h"

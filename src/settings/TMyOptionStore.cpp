@@ -7,7 +7,7 @@
 #include <limits>
 #include <utility>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <variant>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "settings/TMyDialogOption.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "settings/TMyOptionValue.h"
 
-#include "app/NMyCommonUtility.h"
+#include "base/NMyCommonUtility.h"
 
 namespace TMyOptionValue {
 

@@ -10,7 +10,7 @@
 #include <wx/weakref.h>
 
 #include "app/MosaicorFrame.h"
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "pane/TMyImagePane.h"
 #include "platform/TMyRegKey.h"
 #include "settings/TMyOptionStore.h"

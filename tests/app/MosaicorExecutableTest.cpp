@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/FrameTestSupport.h"
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "platform/TMyRegKey.h"
 #include "support/GuiTestSupport.h"
 #include "support/TestSupport.h"

@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 
 #include "../construct/ConstructTestSupport.h"
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "construct/TMyLayoutDocument.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/FrameTestSupport.h"
-#include "app/TMyAppUtility.h"
+#include "base/TMyAppUtility.h"
 #include "app/TMyAppWindows.h"
-#include "app/TMyCommandIcons.h"
+#include "base/TMyCommandIcons.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "ActionTestFrame.h"
 #include "app/TMyActionManager.h"
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "app/TMyDirHistoryMenu.h"
 #include "app/TMyGiveHelpManager.h"
 #include "platform/SettingsTestSupport.h"

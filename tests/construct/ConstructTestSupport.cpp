@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "settings/TMyOptionStore.h"
 
 void PrintTo(const wxColour& colour, std::ostream* out)

@@ -2,7 +2,7 @@
 #include <wx/filefn.h>
 
 #include "ConstructTestSupport.h"
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "image/TMyImageCache.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <wx/dcmemory.h>
 
 #include "ConstructTestSupport.h"
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 
 namespace {
 

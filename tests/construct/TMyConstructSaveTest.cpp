@@ -15,7 +15,7 @@
 #include <random>
 
 #include "ConstructTestSupport.h"
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 
 namespace {
 

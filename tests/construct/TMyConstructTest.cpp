@@ -9,7 +9,7 @@
 #include <random>
 
 #include "ConstructTestSupport.h"
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "image/TMyDecodeStore.h"
 #include "image/TMyImageRead.h"
 

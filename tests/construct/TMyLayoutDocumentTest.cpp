@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "ConstructTestSupport.h"
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "construct/TMyLayoutDocument.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <random>
 
 #include "ConstructTestSupport.h"
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "construct/NMyImageOutput.h"
 #include "construct/TMyBandComposer.h"
 #include "construct/TMyRowWriter.h"

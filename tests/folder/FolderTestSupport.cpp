@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "folder/TMyFolderPane.h"
 #include "folder/TMyIconView.h"
 #include "settings/TMyOptionStore.h"

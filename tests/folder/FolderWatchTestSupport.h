@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/NMyCommonUtility.h"
+#include "base/NMyCommonUtility.h"
 #include "folder/TMyFolderThread.h"
 #include "support/TestSupport.h"
 

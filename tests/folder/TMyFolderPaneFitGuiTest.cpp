@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/FrameTestSupport.h"
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "folder/FolderTestSupport.h"
 #include "folder/TMyFolderPane.h"
 #include "folder/TMyIconView.h"

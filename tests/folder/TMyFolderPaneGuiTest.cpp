@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "folder/FolderTestSupport.h"
 #include "folder/TMyFileDropTarget.h"
 #include "folder/TMyFolderPane.h"

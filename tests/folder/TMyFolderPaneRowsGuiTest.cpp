@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "folder/FolderTestSupport.h"
 #include "folder/TMyFolderPane.h"
 #include "folder/TMyIconView.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "folder/FolderTestSupport.h"
 #include "folder/TMyFolderPane.h"
 #include "folder/TMyIconView.h"

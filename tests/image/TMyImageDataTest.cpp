@@ -2,7 +2,7 @@
 #include <wx/filename.h>
 
 #include "ImageTestSupport.h"
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "image/TMyImageData.h"
 #include "image/TMyImageRead.h"
 #include "settings/TMyOptionStore.h"

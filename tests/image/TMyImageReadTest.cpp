@@ -4,7 +4,7 @@
 #include <wx/log.h>
 
 #include "ImageTestSupport.h"
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "image/TMyImageData.h"
 #include "image/TMyImageRead.h"
 #include "image/TMyJpegDecoder.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <set>
 
-#include "app/TMyAppStrings.h"
-#include "app/TMyCatalogLoader.h"
+#include "base/TMyAppStrings.h"
+#include "base/TMyCatalogLoader.h"
 
 // The string table built the way the program builds it (a wxLocale for the
 // user's language, then the "Mosaicor" catalog from the staged data directory

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "operations/DialogTestFixture.h"
 #include "support/GuiTestSupport.h"
 

@@ -6,7 +6,7 @@
 #include <wx/bmpbuttn.h>
 #include <wx/settings.h>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "image/TMyImageData.h"
 #include "operations/OperationTestSupport.h"
 #include "operations/TMyAlignTrim.h"

@@ -12,7 +12,7 @@
 #include <functional>
 #include <set>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "operations/DialogPlacementChecks.h"
 #include "operations/DialogTestFixture.h"
 #include "operations/TMyDialogAlignTrim.h"

@@ -5,7 +5,7 @@
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "operations/OperationTestSupport.h"
 #include "operations/TMyConnectSpinCtrl.h"
 #include "operations/TMyDialogSplit.h"

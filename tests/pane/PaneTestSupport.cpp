@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "image/TMyImageData.h"
 #include "pane/TMyDrawObjBase.h"
 #include "pane/TMyDropFile.h"

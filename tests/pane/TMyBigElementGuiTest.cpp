@@ -6,7 +6,7 @@
 #include <cstring>
 #include <set>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "image/TMyImageData.h"
 #include "pane/PaneTestSupport.h"
 

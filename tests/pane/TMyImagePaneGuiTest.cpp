@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "construct/TMyConstruct.h"
 #include "image/TMyImageData.h"
 #include "pane/PaneTestSupport.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "image/TMyImageData.h"
 #include "pane/PaneTestSupport.h"
 #include "pane/TMyDropFile.h"

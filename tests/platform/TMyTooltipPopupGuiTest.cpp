@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "platform/TMyTooltipPopup.h"
 #include "support/GuiTestSupport.h"
 

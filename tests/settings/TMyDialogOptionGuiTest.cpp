@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "operations/DialogPlacementChecks.h"
 #include "operations/DialogTestFixture.h"
 #include "settings/TMyDialogOption.h"

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "operations/DialogTestFixture.h"
 #include "settings/OptionsDialogDriver.h"
 #include "settings/TMyDialogOption.h"

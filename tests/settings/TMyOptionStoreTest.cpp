@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "platform/SettingsTestSupport.h"
 #include "settings/TMyOptionStore.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/NMyCommonUtility.h"
+#include "base/NMyCommonUtility.h"
 #include "platform/SettingsTestSupport.h"
 #include "settings/TMyRegValues.h"
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "support/TestSupport.h"
 
 namespace {

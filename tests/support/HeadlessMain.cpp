@@ -3,7 +3,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "support/TestSupport.h"
 
 // Headless tests: the toolkit's base and wxImage, the string table without

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/NMyWorkers.h"
+#include "base/NMyWorkers.h"
 
 namespace {
 

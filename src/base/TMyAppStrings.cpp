@@ -1,10 +1,10 @@
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 
 #include <wx/intl.h>
 #include <wx/settings.h>
 
-#include "app/TMyAppUtility.h"
-#include "app/TMyCommandIcons.h"
+#include "base/TMyAppUtility.h"
+#include "base/TMyCommandIcons.h"
 
 namespace {
 

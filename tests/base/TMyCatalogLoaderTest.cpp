@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "app/TMyCatalogLoader.h"
+#include "base/TMyCatalogLoader.h"
 #include "support/TestSupport.h"
 
 namespace {

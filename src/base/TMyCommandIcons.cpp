@@ -1,11 +1,11 @@
-#include "app/TMyCommandIcons.h"
+#include "base/TMyCommandIcons.h"
 
 #include <wx/icon.h>
 
 #include <algorithm>
 #include <iterator>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 
 #include "../../data/icons/new.xpm"
 #include "../../data/icons/save.xpm"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/TMyAppUtility.h"
+#include "base/TMyAppUtility.h"
 
 namespace {
 

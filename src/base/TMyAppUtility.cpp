@@ -1,4 +1,4 @@
-#include "app/TMyAppUtility.h"
+#include "base/TMyAppUtility.h"
 
 #include <wx/bitmap.h>
 #include <wx/dir.h>
@@ -13,7 +13,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 
 wxString FixSizeFormat(const wxString& format)
 {

@@ -1,4 +1,4 @@
-#include "app/TMyCatalogLoader.h"
+#include "base/TMyCatalogLoader.h"
 
 #include <wx/filename.h>
 #include <wx/stdpaths.h>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/NMyWorkers.h"
+#include "base/NMyWorkers.h"
 
 #include <algorithm>
 #include <atomic>
