@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 #include "construct/TMyConstruct.h"
 #include "construct/TMyConstructLayout.h"
 #include "image/TMyImageRead.h"

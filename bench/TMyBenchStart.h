@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 
 // What every bench program sets up before it works, as the program does.
 class TMyBenchStart {

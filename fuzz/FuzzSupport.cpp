@@ -6,7 +6,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
-#include "app/TMyAppStrings.h"
+#include "base/TMyAppStrings.h"
 
 #include <cstdlib>
 #include <memory>
