@@ -74,10 +74,10 @@ bool ApplyOption(const wxString& assignment, wxString& error)
         error = wxString::Format("option %s: \"%s\" is not a colour #RRGGBB", name, value);
         return false;
     }
-    long number = 0;
-    if (value.ToLong(&number) && store.SetOption(name.utf8_str(), number))
-        return true;
     const TMyOptionValue::Range range = TMyOptionStore::AcceptedRange(name.utf8_str());
+    long number = 0;
+    if (value.ToLong(&number) && range.Contains(number) && store.SetOption(name.utf8_str(), number))
+        return true;
     error = wxString::Format("option %s: \"%s\" is not a number from %ld to %ld", name, value, range.min, range.max);
     return false;
 }

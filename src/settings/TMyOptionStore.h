@@ -76,9 +76,8 @@ public:
     std::shared_ptr<TMyOptionValue::ImplBase> FindOption(const char* valueName) const;
 
     // Sets an option as the options dialog does: a different value is stored
-    // and marks the option changed. False for an unknown name, a value of the
-    // wrong type (colour options take a colour, all others a number) or a
-    // number outside AcceptedRange.
+    // and marks the option changed. False for an unknown name or a value of
+    // the wrong type (colour options take a colour, all others a number).
     bool SetOption(const char* valueName, long value);
     bool SetOption(const char* valueName, const wxColour& value);
 

@@ -78,7 +78,7 @@ template <class T>
 bool Impl<T>::SetValue(const wxAny& value)
 {
     T typed;
-    if (!value.GetAs(&typed) || !IsAccepted(typed, m_accepted))
+    if (!value.GetAs(&typed))
         return false;
     Store(typed);
     return true;

@@ -59,8 +59,7 @@ public:
     virtual wxAny GetDefault() const = 0;
     // Stores `value` (of the option's type, see GetValue) and marks the option
     // changed when it differs from the current one. False, and nothing
-    // changed, when `value` is of another type or a number outside the
-    // option's range.
+    // changed, when `value` is of another type.
     virtual bool SetValue(const wxAny& value) = 0;
 };
 
