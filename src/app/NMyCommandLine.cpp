@@ -20,6 +20,7 @@
 #include "construct/TMyConstruct.h"
 #include "construct/TMyConstructLayout.h"
 #include "construct/TMyLayoutDocument.h"
+#include "image/TMyDisplayJobs.h"
 #include "image/TMyImageRead.h"
 #include "settings/TMyOptionStore.h"
 
@@ -195,6 +196,7 @@ int RunHeadless(int argc, char** argv)
     PublishAppStrings(&strings);
     wxInitAllImageHandlers();
     const int status = Run(argc, argv);
+    TMyDisplayJobs::StopShared();
     ReleaseOptionStore();
     PublishAppStrings(nullptr);
     return status;
