@@ -6,12 +6,13 @@
 namespace NMyCommandLine {
 
 // The arguments ask for work without a window: --render, --option, --help,
-// --version or anything else that starts with "--" and is not a toolkit option.
+// --version or anything else that starts with "-" and is not one of GTK's
+// options (--display, --class, ...); an unknown option ends there as a mistake.
 bool IsHeadless(int argc, char** argv);
 
 // Runs that work before any toolkit window code is initialised; the exit
-// status: 0 on success, 1 when the work failed, 2 for wrong arguments. Every
-// failure is one line on standard error.
+// status: 0 on success, 1 when the work failed, 2 for wrong arguments (the
+// mistake and the usage on one line). Every failure is one line on standard error.
 int RunHeadless(int argc, char** argv);
 
 } // namespace NMyCommandLine
