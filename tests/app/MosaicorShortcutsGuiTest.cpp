@@ -19,6 +19,7 @@
 #include "app/FrameTestSupport.h"
 #include "app/TMyShortcuts.h"
 #include "folder/TMyFolderPane.h"
+#include "folder/TMyIconView.h"
 #include "support/TMyRealInput.h"
 
 namespace {
@@ -36,22 +37,28 @@ private:
     {
         if (event.GetEventType() == wxEVT_KEY_UP)
             ++count;
+
         return Event_Skip;
     }
 };
 
 // Presses `keys` ("ctrl+shift+z", xdotool's names) on the X server's
 // keyboard, and returns once the program has handled the release of every
-// key of the chord.
-void PressKeys(const wxString& keys)
+// key of the chord, or `gone` (a key that closes the window) is true. Keys
+// reach a window of the program only while an enabled one has the focus.
+void PressKeys(const wxString& keys, const std::function<bool()>& gone = [] { return false; })
 {
+    const wxWindow* focus = wxWindow::FindFocus();
+    const bool focused = focus && focus->IsEnabled();
     TMyKeyReleases releases;
     const wxString command = "xdotool key --clearmodifiers " + keys;
     ASSERT_EQ(wxExecute(command, wxEXEC_SYNC | wxEXEC_NODISABLE), 0) << command;
-    const int chord = static_cast<int>(wxStringTokenize(keys, "+").size());
-    EXPECT_TRUE(RunEventLoopAcrossModal([&] { return releases.count >= chord; }))
-        << keys << ": " << releases.count << " of " << chord << " key releases reached the program";
     SyncWithXServer();
+    const int chord = static_cast<int>(wxStringTokenize(keys, "+").size());
+    if (focused) {
+        EXPECT_TRUE(RunEventLoopAcrossModal([&] { return releases.count >= chord || gone(); }))
+            << keys << ": " << releases.count << " of " << chord << " key releases reached the program";
+    }
 }
 
 wxHtmlHelpFrame* ShownHelpFrame()
@@ -93,12 +100,12 @@ public:
 
     TMyFolderPane& Folder() { return m_frame->GetFolderPane(); }
 
-    // A 60 x 40 picture of one colour in the home directory's "pictures".
+    // A 600 x 400 picture of one colour in the home directory's "pictures".
     wxString Picture(const wxString& name)
     {
-        const wxString dir = MakeDir("pictures");
-        wxImage image(60, 40);
-        image.SetRGB(wxRect(0, 0, 60, 40), 200, 40, 40);
+        const wxString dir = PicturesDir();
+        wxImage image(600, 400);
+        image.SetRGB(wxRect(0, 0, 600, 400), 200, 40, 40);
         EXPECT_TRUE(image.SaveFile(dir + name, wxBITMAP_TYPE_PNG));
         return dir + name;
     }
@@ -115,11 +122,18 @@ public:
         SyncWithXServer();
     }
 
-    // Two elements side by side, none selected, unsaved.
+    wxString PicturesDir()
+    {
+        const wxString dir = m_home.File("pictures") + wxFILE_SEP_PATH;
+        return wxDirExists(dir) ? dir : MakeDir("pictures");
+    }
+
+    // Two elements side by side (60 x 40 canvas pixels each at the first
+    // zoom), the second one selected, unsaved.
     void TwoElements()
     {
         Drop(Picture("a.png"));
-        Drop(Picture("b.png"), wxPoint(Pane().GetCanvas()->GetClientSize().x - 10, 20));
+        Drop(Picture("b.png"), wxPoint(80, 20));
         Pane().GetCanvas()->SetFocus();
     }
 
@@ -177,7 +191,7 @@ TEST_P(ShortcutTable, RunsTheCommandOnlyWhileItsToolIsEnabled)
     c.disable(*this, false);
     ASSERT_TRUE(IsToolEnabled(c.command)) << "enabled again";
 
-    PressKeys(c.keys);
+    PressKeys(c.keys, [&] { return c.done(*this); });
     EXPECT_TRUE(RunEventLoopUntil([&] { return c.done(*this); })) << "the key did not run the command";
     // The file, message and options dialogs were answered with Cancel.
     m_modal.count = 0;
@@ -236,11 +250,17 @@ const ShortcutCase Cases[] = {
      [](ShortcutsTest& t) {
          t.Picture("a.png");
          t.Picture("b.png");
-         t.m_frame->SetSourceDir(t.MakeDir("pictures"));
+         t.m_frame->SetSourceDir(t.PicturesDir());
          ASSERT_TRUE(RunEventLoopUntil([&] { return !t.Folder().IsListEmpty(); }));
          t.Folder().GetList()->SetFocus();
      },
-     WhileDialogRuns, [](ShortcutsTest& t) { return t.Folder().HasSelection(); }},
+     // A disabled list takes no keys; enabled again, it gets the focus back.
+     [](ShortcutsTest& t, bool disabled) {
+         t.DialogRuns(disabled);
+         if (!disabled)
+             t.Folder().GetList()->SetFocus();
+     },
+     [](ShortcutsTest& t) { return t.Folder().HasSelection(); }},
     {"Zoom in", "ctrl+plus", CmdZoomIn,
      [](ShortcutsTest& t) {
          t.Drop(t.Picture("a.png"));
