@@ -28,8 +28,9 @@
 namespace {
 
 // GTK's own options, which its initialisation takes out of the arguments of the window.
-const char* const ToolkitOptions[] = {"--display", "--class", "--name", "--gtk-module", "--g-fatal-warnings",
-                                      "--gtk-debug", "--gtk-no-debug", "--gdk-debug", "--gdk-no-debug"};
+const char* const ToolkitOptions[] = {"--display",          "--class",     "--name",         "--gtk-module",
+                                      "--g-fatal-warnings", "--gtk-debug", "--gtk-no-debug", "--gdk-debug",
+                                      "--gdk-no-debug"};
 
 const char* const UsageLine =
     "usage: mosaicor [FILE.mosaic] | --render FILE.mosaic OUTPUT [--option Name=Value]... | --help | --version";

@@ -41,7 +41,8 @@ bool TextFieldHasFocus()
 
 class TMyShortcuts::Impl {
 public:
-    Impl(wxFrame& frame, std::function<TMyActionItem(TMyCommandIndex)> command, std::function<bool()> folderHasFocus)
+    Impl(wxFrame& frame, std::function<TMyActionItem(TMyCommandIndex)> command,
+         std::function<bool()> folderHasFocus)
         : m_frame(frame), m_command(std::move(command)), m_folderHasFocus(std::move(folderHasFocus))
     {
         std::vector<wxAcceleratorEntry> entries;
@@ -86,7 +87,8 @@ private:
             event.Skip();
             return;
         }
-        const size_t index = static_cast<size_t>(std::find(m_ids.begin(), m_ids.end(), event.GetId()) - m_ids.begin());
+        const size_t index = static_cast<size_t>(std::find(m_ids.begin(), m_ids.end(), event.GetId()) -
+                                                 m_ids.begin());
         TMyCommandIndex command = AllKeys[index].command;
         if (command == CmdSelectAllElements && m_folderHasFocus())
             command = CmdSelectAllFiles;

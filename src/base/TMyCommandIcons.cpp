@@ -54,12 +54,9 @@ const CommandPicture commandPictures[CmdCountWithLayouts] = {
 const char* ResetColour(TMyResetLook look)
 {
     switch (look) {
-    case TMyResetLook::Pressed:
-        return "#0f2f6f";
-    case TMyResetLook::Focused:
-        return "#3f8fff";
-    case TMyResetLook::Normal:
-        break;
+    case TMyResetLook::Pressed: return "#0f2f6f";
+    case TMyResetLook::Focused: return "#3f8fff";
+    case TMyResetLook::Normal: break;
     }
     return "#1f5fcf";
 }

@@ -47,8 +47,8 @@ double Rmse(const wxImage& shot, const wxPoint& at, const wxImage& picture)
     for (int y = 0; y < picture.GetHeight(); ++y)
         for (int x = 0; x < picture.GetWidth(); ++x)
             for (int c = 0; c < 3; ++c) {
-                const double d = shot.GetData()[((at.y + y) * shot.GetWidth() + at.x + x) * 3 + c]
-                                 - picture.GetData()[(y * picture.GetWidth() + x) * 3 + c];
+                const double d = shot.GetData()[((at.y + y) * shot.GetWidth() + at.x + x) * 3 + c] -
+                                 picture.GetData()[(y * picture.GetWidth() + x) * 3 + c];
                 sum += d * d;
             }
     return std::sqrt(sum / (picture.GetWidth() * picture.GetHeight() * 3));
@@ -86,7 +86,8 @@ TEST_F(HiDpiTest, EveryToolShowsItsPictureAtFullResolution)
             const wxRect logical = ToolScreenRect(toolbar, int(position));
             ASSERT_FALSE(logical.IsEmpty()) << "the tool is not in its bar";
             const wxRect device(logical.GetPosition() * 2, logical.GetSize() * 2);
-            const wxColour background(shot.GetRed(device.x + 1, device.y + 1), shot.GetGreen(device.x + 1, device.y + 1),
+            const wxColour background(shot.GetRed(device.x + 1, device.y + 1),
+                                      shot.GetGreen(device.x + 1, device.y + 1),
                                       shot.GetBlue(device.x + 1, device.y + 1));
             const wxBitmapBundle& icon = tool->GetNormalBitmapBundle();
             const wxImage sharp = Over(icon.GetBitmap(wxSize(32, 32)).ConvertToImage(), background);

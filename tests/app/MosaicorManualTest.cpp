@@ -100,9 +100,10 @@ protected:
     // being completed) in the directory `dir`, one candidate a line, sorted.
     wxString Complete(const wxString& words, const wxString& dir = "/") const
     {
-        const wxString script = "cd " + Quoted(dir) + " && source " + Quoted(Completion) + "; COMP_WORDS=(" + words
-                                + "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _mosaicor; "
-                                  "printf '%s\\n' \"${COMPREPLY[@]}\" | LC_ALL=C sort";
+        const wxString script = "cd " + Quoted(dir) + " && source " + Quoted(Completion) + "; COMP_WORDS=(" +
+                                words +
+                                "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _mosaicor; "
+                                "printf '%s\\n' \"${COMPREPLY[@]}\" | LC_ALL=C sort";
         const auto [status, out] = Shell("bash -c " + Quoted(script));
         EXPECT_EQ(0, status) << words;
         return out;
@@ -121,13 +122,13 @@ TEST_F(ManualTest, ListsEveryOptionNameWithItsRange)
 
 TEST_F(ManualTest, ManualCompletionAndHelpNameTheSameOptions)
 {
-    const auto [status, help] =
-        Shell("env -u DISPLAY -u WAYLAND_DISPLAY " + Quoted(MOSAICOR_EXECUTABLE) + " --help");
+    const auto [status,
+                help] = Shell("env -u DISPLAY -u WAYLAND_DISPLAY " + Quoted(MOSAICOR_EXECUTABLE) + " --help");
     ASSERT_EQ(0, status);
     const std::set<wxString> helped = Captures(help, "(--[a-z][a-z-]*)");
     ASSERT_FALSE(helped.empty()) << help;
-    const std::set<wxString> manual =
-        Captures(Section(ReadText(Manual), "OPTIONS"), "\\.B[IR]? [^\\n]*?\\\\-\\\\-([a-z][a-z-]*)");
+    const std::set<wxString> manual = Captures(Section(ReadText(Manual), "OPTIONS"),
+                                               "\\.B[IR]? [^\\n]*?\\\\-\\\\-([a-z][a-z-]*)");
     std::set<wxString> manualOptions;
     for (const wxString& name : manual)
         manualOptions.insert("--" + name);
@@ -172,8 +173,8 @@ TEST_F(ManualTest, CompletionOffersWhatFitsTheWordBeforeIt)
 
 TEST(ManualPageTest, FormatsWithoutWarnings)
 {
-    const auto [status, out] =
-        Shell("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " + Quoted(Manual) + " 2>&1 >/dev/null");
+    const auto [status, out] = Shell("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " + Quoted(Manual) +
+                                     " 2>&1 >/dev/null");
     EXPECT_EQ(0, status);
     EXPECT_TRUE(out.empty()) << out;
 }

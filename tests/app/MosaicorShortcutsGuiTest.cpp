@@ -46,7 +46,8 @@ private:
 // keyboard, and returns once the program has handled the release of every
 // key of the chord, or `gone` (a key that closes the window) is true. Keys
 // reach a window of the program only while an enabled one has the focus.
-void PressKeys(const wxString& keys, const std::function<bool()>& gone = [] { return false; })
+void PressKeys(
+    const wxString& keys, const std::function<bool()>& gone = [] { return false; })
 {
     const wxWindow* focus = wxWindow::FindFocus();
     const bool focused = focus && focus->IsEnabled();
@@ -228,7 +229,8 @@ const ShortcutCase Cases[] = {
          t.Pane().RotateSelected(true);
      },
      WhileDialogRuns, [](ShortcutsTest& t) { return t.Pane().IsSaved(); }},
-    {"Save as", "ctrl+shift+s", CmdSaveAs, [](ShortcutsTest& t) { t.TwoElements(); }, WhileDialogRuns, DialogAsked},
+    {"Save as", "ctrl+shift+s", CmdSaveAs, [](ShortcutsTest& t) { t.TwoElements(); }, WhileDialogRuns,
+     DialogAsked},
     {"Open layout", "ctrl+o", CmdOpenLayout, Nothing, WhileDialogRuns, DialogAsked},
     {"Undo", "ctrl+z", CmdUndo, [](ShortcutsTest& t) { t.Drop(t.Picture("a.png")); }, WhileDialogRuns,
      [](ShortcutsTest& t) { return t.Pane().IsEmpty(); }},
@@ -330,10 +332,18 @@ TEST_F(ShortcutsTest, ADialogsTextFieldKeepsTheKeys)
 TEST_F(ShortcutsTest, ToolTipsAndHelpNameTheKeys)
 {
     const std::pair<TMyCommandIndex, const char*> named[] = {
-        {CmdNew, "Ctrl+N"},           {CmdSave, "Ctrl+S"},      {CmdSaveAs, "Ctrl+Shift+S"},
-        {CmdOpenLayout, "Ctrl+O"},    {CmdUndo, "Ctrl+Z"},      {CmdRedo, "Ctrl+Shift+Z, Ctrl+Y"},
-        {CmdSelectAllElements, "Ctrl+A"}, {CmdSelectAllFiles, "Ctrl+A"}, {CmdZoomIn, "Ctrl++"},
-        {CmdZoomOut, "Ctrl+-"},       {CmdOption, "Ctrl+,"},    {CmdHelp, "F1"},
+        {CmdNew, "Ctrl+N"},
+        {CmdSave, "Ctrl+S"},
+        {CmdSaveAs, "Ctrl+Shift+S"},
+        {CmdOpenLayout, "Ctrl+O"},
+        {CmdUndo, "Ctrl+Z"},
+        {CmdRedo, "Ctrl+Shift+Z, Ctrl+Y"},
+        {CmdSelectAllElements, "Ctrl+A"},
+        {CmdSelectAllFiles, "Ctrl+A"},
+        {CmdZoomIn, "Ctrl++"},
+        {CmdZoomOut, "Ctrl+-"},
+        {CmdOption, "Ctrl+,"},
+        {CmdHelp, "F1"},
         {CmdExit, "Ctrl+Q"},
     };
     for (const auto& [command, keys] : named) {

@@ -36,7 +36,8 @@ void AwaitPointerAt(const wxPoint& screen)
 void MovePointerAway(const wxPoint& screen)
 {
     const double scale = wxDisplay().GetScaleFactor();
-    const wxString move = wxString::Format("xdotool mousemove %d %d", int(screen.x * scale), int(screen.y * scale));
+    const wxString move = wxString::Format("xdotool mousemove %d %d", int(screen.x * scale),
+                                           int(screen.y * scale));
     EXPECT_EQ(wxExecute(move, wxEXEC_SYNC | wxEXEC_NODISABLE), 0) << move;
     AwaitPointerAt(screen);
 }
