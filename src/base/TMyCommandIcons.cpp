@@ -95,6 +95,11 @@ wxBitmapBundle ResetButtonIcon(TMyResetLook look)
     const std::string normal = ResetColour(TMyResetLook::Normal);
     for (size_t at = svg.find(normal); at != std::string::npos; at = svg.find(normal, at + 1))
         svg.replace(at, normal.size(), ResetColour(look));
+    // Pressed and focused, the arrow sits in a frame, as a button does.
+    if (look != TMyResetLook::Normal)
+        svg.insert(svg.find('>') + 1, std::string("\n  <rect x=\"0.5\" y=\"0.5\" width=\"21\" height=\"21\" "
+                                                  "fill=\"#dde7f7\" stroke=\"")
+                                          + ResetColour(look) + "\"/>");
     return wxBitmapBundle::FromSVG(svg.c_str(), ResetIconSize);
 }
 
