@@ -140,7 +140,7 @@ TEST(MosaicorExecutableTest, GermanUserSeesAGermanTitleAndTheProgramIcon)
     ASSERT_FALSE(window.empty()) << "no window appeared";
     EXPECT_EQ(WindowName(window), "Unbenannt - Mosaicor [10%]");
     const unsigned long id = std::stoul(window.ToStdString());
-    EXPECT_TRUE(BecomesEqual([&] { return IconSides(id); }, std::vector<long>{16, 32, 48, 64, 96, 128}));
+    EXPECT_TRUE(BecomesEqual([&] { return IconSides(id); }, std::vector<long>{16, 24, 32, 48, 64, 96, 128, 256}));
 
     ASSERT_NO_FATAL_FAILURE(CloseProgram(window, process, pid));
     delete process;
