@@ -10,8 +10,6 @@
 #include <wx/stdpaths.h>
 #include <wx/translation.h>
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -22,6 +20,7 @@
 #include "construct/TMyLayoutDocument.h"
 #include "image/TMyDisplayJobs.h"
 #include "image/TMyImageRead.h"
+#include "platform/NMyFileReplace.h"
 #include "settings/TMyOptionStore.h"
 
 namespace {
@@ -108,22 +107,13 @@ bool ApplyOption(const wxString& assignment, wxString& error)
     return false;
 }
 
-// The same file, also through another name or link.
-bool SameFile(const wxString& a, const wxString& b)
-{
-    struct stat first {};
-    struct stat second {};
-    return stat(a.fn_str(), &first) == 0 && stat(b.fn_str(), &second) == 0 && first.st_dev == second.st_dev
-           && first.st_ino == second.st_ino;
-}
-
 // The picture may replace any file but the layout and its sources.
 bool IsInput(const wxString& output, const wxString& layoutPath, const TMyLayoutDocument& document)
 {
-    if (SameFile(output, layoutPath))
+    if (NMyFileReplace::SameFile(output, layoutPath))
         return true;
     for (const TMyLayoutEntry& entry : document.GetEntries())
-        if (SameFile(output, entry.path))
+        if (NMyFileReplace::SameFile(output, entry.path))
             return true;
     return false;
 }

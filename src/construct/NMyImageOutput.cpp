@@ -12,40 +12,8 @@ const wxString FormatOptions[] = {
     wxIMAGE_OPTION_PNG_BITDEPTH,     wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL,
 };
 
-// TIFF Photometric codes of the two single-channel formats.
-constexpr int PhotometricMinIsWhite = 0;
-constexpr int PhotometricMinIsBlack = 1;
 // The PNG handler writes 8 bits per sample whatever the format.
 constexpr int PngBitDepth = 8;
-
-// Turns every pixel into its luminance, with the toolkit's grey weights. In
-// place, because the picture may be very large and is not shared.
-void ToLuminance(wxImage& picture)
-{
-    unsigned char* pixel = picture.GetData();
-    const size_t count = size_t(picture.GetWidth()) * picture.GetHeight();
-    for (size_t i = 0; i < count; ++i, pixel += 3) {
-        const unsigned grey = (299u * pixel[0] + 587u * pixel[1] + 114u * pixel[2] + 500u) / 1000u;
-        pixel[0] = pixel[1] = pixel[2] = static_cast<unsigned char>(grey);
-    }
-}
-
-// The toolkit's single-channel writers do not write the picture's grey: the
-// TIFF writer takes the green channel alone (pure red turns black), and the
-// PNG grey writer's weights add up to more than one, so the lightest greys
-// wrap round to black. Such pictures are turned into their luminance first,
-// and PNG then takes the red channel, which is that grey.
-void PrepareGrey(wxImage& picture, wxBitmapType type)
-{
-    if (type == wxBITMAP_TYPE_TIFF) {
-        const int photometric = picture.GetOptionInt(wxIMAGE_OPTION_TIFF_PHOTOMETRIC);
-        if (photometric == PhotometricMinIsWhite || photometric == PhotometricMinIsBlack)
-            ToLuminance(picture);
-    } else if (type == wxBITMAP_TYPE_PNG && picture.GetOptionInt(wxIMAGE_OPTION_PNG_FORMAT) == wxPNG_TYPE_GREY) {
-        ToLuminance(picture);
-        picture.SetOption(wxIMAGE_OPTION_PNG_FORMAT, wxPNG_TYPE_GREY_RED);
-    }
-}
 
 } // namespace
 
@@ -90,10 +58,12 @@ wxImageResolution ResolutionFromOptions(const wxImage& options, int& x, int& y)
     return unit ? static_cast<wxImageResolution>(unit) : wxIMAGE_RESOLUTION_INCHES;
 }
 
-bool Save(wxImage& picture, wxBitmapType type, wxOutputStream& out)
+void ToLuminance(unsigned char* pixels, std::size_t count)
 {
-    PrepareGrey(picture, type);
-    return picture.SaveFile(out, type);
+    for (std::size_t i = 0; i < count; ++i, pixels += 3) {
+        const unsigned grey = (299u * pixels[0] + 587u * pixels[1] + 114u * pixels[2] + 500u) / 1000u;
+        pixels[0] = pixels[1] = pixels[2] = static_cast<unsigned char>(grey);
+    }
 }
 
 } // namespace NMyImageOutput

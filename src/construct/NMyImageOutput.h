@@ -1,8 +1,9 @@
 #pragma once
 
 #include <wx/image.h>
-#include <wx/stream.h>
 #include <wx/string.h>
+
+#include <cstddef>
 
 // Writing the composed picture to its output file.
 namespace NMyImageOutput {
@@ -20,11 +21,12 @@ void CopyFormatOptions(const wxImage& from, wxImage& to);
 // unit from its option, inches when it has none.
 wxImageResolution ResolutionFromOptions(const wxImage& options, int& x, int& y);
 
-// Writes `picture` to `out` with the handler of `type`. For a grey or
-// black-and-white TIFF and a grey PNG the picture is turned into its
-// luminance in place first, because the toolkit's own grey conversions for
-// these are wrong.
-bool Save(wxImage& picture, wxBitmapType type, wxOutputStream& out);
+// Turns `count` pixels of 3 bytes, in place, into their luminance with the
+// weights the toolkit's grey conversion uses, rounded. The toolkit's own
+// single-channel writers get it wrong (the TIFF writer takes the green channel
+// alone, the PNG grey writer's weights overflow), so the row writers convert
+// first.
+void ToLuminance(unsigned char* pixels, std::size_t count);
 
 
 } // namespace NMyImageOutput

@@ -13,6 +13,7 @@
 #include "construct/TMyConstruct.h"
 #include "construct/TMyConstructLayout.h"
 #include "construct/TMyElementSource.h"
+#include "image/NMyPixelRows.h"
 
 namespace {
 
@@ -220,14 +221,7 @@ int TMyBandComposer::Impl::BandRows() const
 
 void TMyBandComposer::Impl::FillBackground(unsigned char* band, int count) const
 {
-    const wxColour& colour = settings.background;
-    for (std::size_t x = 0; x < stride; x += 3) {
-        band[x] = colour.Red();
-        band[x + 1] = colour.Green();
-        band[x + 2] = colour.Blue();
-    }
-    for (int y = 1; y < count; ++y)
-        std::memcpy(band + y * stride, band, stride);
+    NMyPixelRows::Fill(band, stride / 3, std::size_t(count), settings.background);
 }
 
 // Each element of the band is read, drawn and, after its last band, let go

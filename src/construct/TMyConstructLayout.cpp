@@ -265,7 +265,7 @@ bool TMyConstructLayout::Save(const TMyConstruct& construct, const wxString& pat
     return NMyFileReplace::Replace(
         path,
         [&](wxOutputStream& out) {
-            const std::unique_ptr<TMyRowWriter> writer = TMyRowWriter::Create(handler->GetType(), formatOptions);
+            const std::unique_ptr<TMyRowWriter> writer = TMyRowWriter::Create(handler->GetType(), formatOptions, settings.threads);
             return writer->Start(out, size)
                    && composer.Compose([&writer](unsigned char* rows, int count) {
                           return writer->WriteRows(rows, count);

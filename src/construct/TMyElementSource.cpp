@@ -3,10 +3,10 @@
 #include <wx/image.h>
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <vector>
 
+#include "image/NMyPixelRows.h"
 #include "image/TMyBoxAverageRows.h"
 #include "image/TMyDisplayJobs.h"
 #include "image/TMyImageData.h"
@@ -17,34 +17,21 @@ namespace {
 
 constexpr int Upright = 1;
 
-// A picture of one colour, filled row by row.
+// A picture of one colour.
 wxImage Filled(const wxSize& size, const wxColour& colour)
 {
     wxImage image(size, false);
-    if (!image.IsOk())
-        return image;
-    unsigned char* data = image.GetData();
-    const size_t stride = size_t(size.x) * 3;
-    for (size_t x = 0; x < stride; x += 3) {
-        data[x] = colour.Red();
-        data[x + 1] = colour.Green();
-        data[x + 2] = colour.Blue();
-    }
-    for (int y = 1; y < size.y; ++y)
-        std::memcpy(data + y * stride, data, stride);
+    if (image.IsOk())
+        NMyPixelRows::Fill(image.GetData(), std::size_t(size.x), std::size_t(size.y), colour);
     return image;
 }
 
 // Whether the JPEG decoded as stored is already the picture to place: no
-// turn by the user and none recorded in its Exif data. The orientation
-// reader only looks at the type of the decoded picture it is given.
+// turn by the user and none recorded in its Exif data.
 bool NeedsNoTurn(const wxString& path, int rotation, bool useExifOrientation)
 {
-    if (rotation != 0)
-        return false;
-    wxImage probe(1, 1, false);
-    probe.SetType(wxBITMAP_TYPE_JPEG);
-    return TMyImageRead::ReadExifOrientation(path, probe, useExifOrientation) == Upright;
+    return rotation == 0
+           && TMyImageRead::ReadExifOrientation(path, wxBITMAP_TYPE_JPEG, useExifOrientation) == Upright;
 }
 
 } // namespace

@@ -6,8 +6,6 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "base/TMyAppStrings.h"
+#include "construct/TMyAlignTrimState.h"
 #include "construct/TMyConstruct.h"
 #include "image/TMyImageData.h"
 #include "platform/NMyFileReplace.h"
@@ -224,32 +223,19 @@ const wxXmlNode& Root(const wxXmlDocument& document)
     return *root;
 }
 
-// One clamp step of the align/trim dialog's ranges: from the lower bound up
-// to the side's length less one and less the opposite side's crop.
-int ClampTrim(int value, int length, int opposite)
-{
-    const int high = (length - 1) - std::max(opposite, 0);
-    return std::clamp(value, GetAppStrings().TrimLowerBound, std::max(high, GetAppStrings().TrimLowerBound));
-}
-
-// The trims clamped in the dialog's order (north, east, south, west), each
+// The trims clamped to the align/trim dialog's ranges for a picture of
+// `size`, in the dialog's order (north, east, south, west), each side
 // against the values at that moment.
 TMyTrims ClampedTrims(TMyTrims trims, const wxSize& size)
 {
-    trims.North() = ClampTrim(trims.North(), size.y, trims.South());
-    trims.East() = ClampTrim(trims.East(), size.x, trims.West());
-    trims.South() = ClampTrim(trims.South(), size.y, trims.North());
-    trims.West() = ClampTrim(trims.West(), size.x, trims.East());
+    TMyAlignTrimState ranges;
+    ranges.SetSizeLimit(size);
+    const int lowest = GetAppStrings().TrimLowerBound;
+    for (const TMySide side : {SideNorth, SideEast, SideSouth, SideWest}) {
+        const int highest = ranges.TrimMaximum(side, trims[TMyAlignTrimState::Opposite(side)]);
+        trims[side] = std::clamp(trims[side], lowest, std::max(highest, lowest));
+    }
     return trims;
-}
-
-// The same file, also through another name or a link.
-bool SameFile(const wxString& a, const wxString& b)
-{
-    struct stat first {};
-    struct stat second {};
-    return stat(a.fn_str(), &first) == 0 && stat(b.fn_str(), &second) == 0 && first.st_dev == second.st_dev
-           && first.st_ino == second.st_ino;
 }
 
 void AppendList(wxString& message, const wxString& heading, const std::vector<wxString>& names)
@@ -331,7 +317,7 @@ const std::vector<TMyLayoutEntry>& TMyLayoutDocument::GetEntries() const
 bool TMyLayoutDocument::Save(const wxString& path, wxString& error) const
 {
     for (const TMyLayoutEntry& entry : m_impl->entries)
-        if (SameFile(path, entry.path)) {
+        if (NMyFileReplace::SameFile(path, entry.path)) {
             error = _("A layout never replaces one of its source files.");
             return false;
         }

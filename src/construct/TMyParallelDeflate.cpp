@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
+#include <cstdint>
+
+#include "base/NMyWorkers.h"
 
 namespace {
 
@@ -90,17 +92,12 @@ bool TMyParallelDeflate::Impl::Compress(std::size_t count, bool last, std::vecto
     }
     if (last)
         pieces.back().last = true;
-    std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};
-    std::vector<std::thread> workers;
-    for (unsigned i = 0; i < std::min<std::size_t>(std::max(settings.threads, 1u), pieces.size()); ++i)
-        workers.emplace_back([&] {
-            for (std::size_t k = next++; k < pieces.size(); k = next++)
-                if (!DeflatePiece(pieces[k], settings.level, settings.memLevel, settings.strategy))
-                    failed = true;
-        });
-    for (std::thread& worker : workers)
-        worker.join();
+    NMyWorkers::ForEachIndex(pieces.size(), settings.threads, [&](std::size_t k) {
+        if (!DeflatePiece(pieces[k], settings.level, settings.memLevel, settings.strategy))
+            failed = true;
+        return !failed;
+    });
     if (failed)
         return false;
     if (!started) {

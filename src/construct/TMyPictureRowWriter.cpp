@@ -46,5 +46,5 @@ bool TMyPictureRowWriter::WriteRows(unsigned char* rows, int count)
 bool TMyPictureRowWriter::Finish()
 {
     return m_impl->nextRow == m_impl->picture.GetHeight()
-           && NMyImageOutput::Save(m_impl->picture, m_impl->type, *m_impl->out);
+           && m_impl->picture.SaveFile(*m_impl->out, m_impl->type);
 }

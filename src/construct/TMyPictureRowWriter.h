@@ -3,7 +3,7 @@
 #include "construct/TMyRowWriter.h"
 
 // Collects every row into one picture and writes it with the toolkit's
-// handler for the type (NMyImageOutput::Save): for the formats whose
+// handler for the type: for the formats whose
 // palette is chosen from all pixels and for any other format the toolkit
 // writes.
 class TMyPictureRowWriter : public TMyRowWriter {

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 #include "base/NMyWorkers.h"
@@ -128,7 +127,7 @@ void FilterBest(int filters, const png_byte* row, const png_byte* previous, std:
 } // namespace
 
 struct TMyPngRowWriter::Impl {
-    explicit Impl(const wxImage& options);
+    Impl(const wxImage& options, unsigned threads);
     ~Impl() { png_destroy_write_struct(&png, &info); }
 
     bool Grey() const { return format != wxPNG_TYPE_COLOUR; }
@@ -158,13 +157,13 @@ struct TMyPngRowWriter::Impl {
 
 // The zlib settings libpng uses: the options' level, memory level and
 // strategy, else its defaults, which filter with Z_FILTERED.
-TMyPngRowWriter::Impl::Impl(const wxImage& options)
+TMyPngRowWriter::Impl::Impl(const wxImage& options, unsigned threads)
     : format(OptionOr(options, wxIMAGE_OPTION_PNG_FORMAT, wxPNG_TYPE_COLOUR)),
       bitDepth(OptionOr(options, wxIMAGE_OPTION_PNG_BITDEPTH, 8)),
       filters(FilterMask(options)),
       options(options),
       chunkSize(std::size_t(OptionOr(options, wxIMAGE_OPTION_PNG_COMPRESSION_BUFFER_SIZE, DefaultChunkSize))),
-      threads(NMyWorkers::Cores()),
+      threads(threads),
       deflate({OptionOr(options, wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, Z_DEFAULT_COMPRESSION),
                OptionOr(options, wxIMAGE_OPTION_PNG_COMPRESSION_MEM_LEVEL, DefaultMemLevel),
                OptionOr(options, wxIMAGE_OPTION_PNG_COMPRESSION_STRATEGY,
@@ -253,7 +252,7 @@ bool TMyPngRowWriter::Impl::WriteChunks(bool all)
 bool TMyPngRowWriter::Impl::WriteRows(unsigned char* rows, int count)
 {
     if (format == wxPNG_TYPE_GREY)
-        ToLuminance(rows, std::size_t(width) * count);
+        NMyImageOutput::ToLuminance(rows, std::size_t(width) * count);
     const std::size_t size = previous.size();
     std::vector<png_byte> packed(size * (count + 1));
     std::copy(previous.begin(), previous.end(), packed.begin());
@@ -261,17 +260,14 @@ bool TMyPngRowWriter::Impl::WriteRows(unsigned char* rows, int count)
         PackRow(rows + std::size_t(y) * width * 3, packed.data() + size * (y + 1));
     std::copy(packed.end() - size, packed.end(), previous.begin());
     std::vector<png_byte> filtered((size + 1) * count);
-    const int parts = int(std::min<unsigned>(threads, unsigned(count)));
-    std::vector<std::thread> workers;
-    for (int part = 0; part < parts; ++part)
-        workers.emplace_back([&, part] {
-            std::vector<png_byte> candidate(size + 1);
-            for (int y = count * part / parts; y < count * (part + 1) / parts; ++y)
-                FilterBest(filters, packed.data() + size * (y + 1), packed.data() + size * y, size, bytesPerPixel,
-                           filtered.data() + (size + 1) * y, candidate);
-        });
-    for (std::thread& worker : workers)
-        worker.join();
+    const int parts = int(std::min<unsigned>(std::max(threads, 1u), unsigned(count)));
+    NMyWorkers::ForEachIndex(std::size_t(parts), unsigned(parts), [&](std::size_t part) {
+        std::vector<png_byte> candidate(size + 1);
+        for (int y = count * int(part) / parts; y < count * int(part + 1) / parts; ++y)
+            FilterBest(filters, packed.data() + size * (y + 1), packed.data() + size * y, size, bytesPerPixel,
+                       filtered.data() + (size + 1) * y, candidate);
+        return true;
+    });
     return deflate.Add(filtered.data(), filtered.size(), compressed) && WriteChunks(false);
 }
 
@@ -290,7 +286,10 @@ bool TMyPngRowWriter::Streams(const wxImage& options)
     return options.GetOptionInt(wxIMAGE_OPTION_PNG_FORMAT) != wxPNG_TYPE_PALETTE;
 }
 
-TMyPngRowWriter::TMyPngRowWriter(const wxImage& options) : m_impl(std::make_unique<Impl>(options)) {}
+TMyPngRowWriter::TMyPngRowWriter(const wxImage& options, unsigned threads)
+    : m_impl(std::make_unique<Impl>(options, threads))
+{
+}
 
 TMyPngRowWriter::~TMyPngRowWriter() = default;
 

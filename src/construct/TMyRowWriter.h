@@ -19,8 +19,9 @@ public:
     // (NMyImageOutput::SetFormatOptions). Formats that need the whole picture
     // before the first byte (a palette chosen from every pixel) and the
     // toolkit's other formats get a writer that collects the rows and hands
-    // the picture to the toolkit's handler.
-    static std::unique_ptr<TMyRowWriter> Create(wxBitmapType type, const wxImage& options);
+    // the picture to the toolkit's handler. A writer that encodes on several
+    // threads uses up to `threads` of them.
+    static std::unique_ptr<TMyRowWriter> Create(wxBitmapType type, const wxImage& options, unsigned threads);
 
     // Writes the header of a picture of `size` to `out`, which lives until Finish.
     virtual bool Start(wxOutputStream& out, const wxSize& size) = 0;
@@ -29,9 +30,4 @@ public:
     virtual bool WriteRows(unsigned char* rows, int count) = 0;
     // Writes what is left after the last row. Only once every row was written.
     virtual bool Finish() = 0;
-
-protected:
-    // Turns `count` pixels into their luminance with the weights the
-    // toolkit's grey conversion uses, rounded.
-    static void ToLuminance(unsigned char* pixels, std::size_t count);
 };

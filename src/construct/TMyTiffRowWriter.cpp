@@ -44,7 +44,8 @@ int MapNothing(thandle_t, tdata_t*, toff_t*)
 
 void UnmapNothing(thandle_t, tdata_t, toff_t) {}
 
-int OptionOr(const wxImage& options, const wxString& name, int fallback)
+// The TIFF handler takes an option of 0 as one not given.
+int NonZeroOptionOr(const wxImage& options, const wxString& name, int fallback)
 {
     const int value = options.GetOptionInt(name);
     return value ? value : fallback;
@@ -98,8 +99,8 @@ struct TMyTiffRowWriter::Impl {
 // two grey photometrics; without a compression nothing is compressed.
 TMyTiffRowWriter::Impl::Impl(const wxImage& options) : options(options)
 {
-    samples = OptionOr(options, wxIMAGE_OPTION_TIFF_SAMPLESPERPIXEL, 3);
-    bits = OptionOr(options, wxIMAGE_OPTION_TIFF_BITSPERSAMPLE, 8);
+    samples = NonZeroOptionOr(options, wxIMAGE_OPTION_TIFF_SAMPLESPERPIXEL, 3);
+    bits = NonZeroOptionOr(options, wxIMAGE_OPTION_TIFF_BITSPERSAMPLE, 8);
     if (bits == 1)
         samples = 1;
     if (options.HasOption(wxIMAGE_OPTION_TIFF_PHOTOMETRIC)) {
@@ -109,7 +110,7 @@ TMyTiffRowWriter::Impl::Impl(const wxImage& options) : options(options)
     } else if (samples <= 2) {
         photometric = PHOTOMETRIC_MINISWHITE;
     }
-    compression = OptionOr(options, wxIMAGE_OPTION_TIFF_COMPRESSION, COMPRESSION_NONE);
+    compression = NonZeroOptionOr(options, wxIMAGE_OPTION_TIFF_COMPRESSION, COMPRESSION_NONE);
     if ((photometric == PHOTOMETRIC_RGB && samples == 4) || (photometric <= PHOTOMETRIC_MINISBLACK && samples == 2))
         --samples;
 }
@@ -181,7 +182,7 @@ bool TMyTiffRowWriter::Impl::WriteRows(unsigned char* rows, int count)
         unsigned char* pixels = rows + y * stride;
         unsigned char* scanline = pixels;
         if (!Coloured()) {
-            ToLuminance(pixels, width);
+            NMyImageOutput::ToLuminance(pixels, width);
             if (samples * bits == 8)
                 PackGrey(pixels);
             else

@@ -30,6 +30,9 @@ constexpr std::uint16_t OrientationTag = 274;
 constexpr std::uint16_t TiffTypeShort = 3;
 constexpr long long DirectoryEntryRestSize = 10;
 
+// The cache scopes open on this thread.
+thread_local int t_openCacheScopes = 0;
+
 bool IsTransposing(int orientation)
 {
     return orientation >= 5;
@@ -392,7 +395,12 @@ int TMyImageRead::ReadExifOrientation(const wxString& path, const wxImage& decod
 {
     if (!decoded.IsOk())
         return Upright;
-    return RecordedOrientation(path, decoded.GetType(), useExifOrientation);
+    return ReadExifOrientation(path, decoded.GetType(), useExifOrientation);
+}
+
+int TMyImageRead::ReadExifOrientation(const wxString& path, wxBitmapType type, bool useExifOrientation)
+{
+    return RecordedOrientation(path, type, useExifOrientation);
 }
 
 void TMyImageRead::PrepareScaled(const std::vector<wxString>& paths, double factor, unsigned threads)
@@ -410,10 +418,12 @@ void TMyImageRead::PrepareScaled(const std::vector<wxString>& paths, double fact
 
 TMyImageRead::CacheScope::CacheScope()
 {
-    TMyImageCache::SetReading(std::make_unique<TMyImageCache::ImplCache>());
+    if (t_openCacheScopes++ == 0)
+        TMyImageCache::SetReading(std::make_unique<TMyImageCache::ImplCache>());
 }
 
 TMyImageRead::CacheScope::~CacheScope()
 {
-    TMyImageCache::SetReading(std::make_unique<TMyImageCache::Impl>());
+    if (--t_openCacheScopes == 0)
+        TMyImageCache::SetReading(std::make_unique<TMyImageCache::Impl>());
 }

@@ -20,8 +20,10 @@
 // picture always has the toolkit's exact pixels. Other formats are decoded
 // whole when the reader is made.
 //
-// Safe to use on any thread; the cache scope affects only the thread that
-// opens it (see TMyImageCache).
+// One reader and its copies belong to one thread: copies share the decoded
+// picture, whose reference count is not atomic. Readers on different threads
+// share nothing but the decode store, which locks. The cache scope affects
+// only the thread that opens it (see TMyImageCache).
 class TMyImageRead {
 public:
     // Reads the file; `UseExifOrientation` of the options store decides
@@ -79,14 +81,17 @@ public:
     // 1 when the option is off, the image is not usable, not JPEG or TIFF, the
     // path is no regular file (any more), or the metadata is missing or
     // malformed. The first form reads the option from the store (GUI thread
-    // only).
+    // only). The last one is for a file known to be of `type` without having
+    // decoded it.
     static int ReadExifOrientation(const wxString& path, const wxImage& decoded);
     static int ReadExifOrientation(const wxString& path, const wxImage& decoded,
                                    bool useExifOrientation);
+    static int ReadExifOrientation(const wxString& path, wxBitmapType type, bool useExifOrientation);
 
     // For its lifetime the calling thread decodes each file, scales each
     // decoded picture per factor and orients each scaled picture once. Scopes
-    // do not nest: the end of any scope ends caching.
+    // nest: an inner scope shares the outer one's cache, and caching ends
+    // with the outermost scope.
     class CacheScope {
     public:
         CacheScope();

@@ -326,4 +326,12 @@ bool Replace(const wxString& target, const Writer& write, wxString& error)
     return true;
 }
 
+bool SameFile(const wxString& a, const wxString& b)
+{
+    struct stat first {};
+    struct stat second {};
+    return stat(a.fn_str(), &first) == 0 && stat(b.fn_str(), &second) == 0 && first.st_dev == second.st_dev
+           && first.st_ino == second.st_ino;
+}
+
 } // namespace NMyFileReplace

@@ -24,4 +24,8 @@ using Writer = std::function<bool(wxOutputStream& out)>;
 // is removed, and `error` tells why.
 bool Replace(const wxString& target, const Writer& write, wxString& error);
 
+// Both names reach one existing file, also through another name or a link:
+// what a replace must never overwrite when it is an input of the writing.
+bool SameFile(const wxString& a, const wxString& b);
+
 } // namespace NMyFileReplace

@@ -8,6 +8,7 @@
 #include <wx/wfstream.h>
 
 #include <sys/resource.h>
+#include <tiff.h>
 
 #include <csignal>
 #include <cstring>
@@ -107,9 +108,27 @@ wxBitmapType TypeOf(const wxString& path)
     return wxImage::FindHandler(wxFileName(path).GetExt().Lower(), wxBITMAP_TYPE_ANY)->GetType();
 }
 
+// The toolkit's single-channel writers do not write the picture's grey: the
+// TIFF writer takes the green channel alone (pure red turns black), and the
+// PNG grey writer's weights add up to more than one, so the lightest greys
+// wrap round to black. The expected file is written from the luminance, and a
+// grey PNG from its red channel, which is that grey.
+void PrepareGrey(wxImage& picture, wxBitmapType type)
+{
+    const std::size_t pixels = std::size_t(picture.GetWidth()) * picture.GetHeight();
+    if (type == wxBITMAP_TYPE_TIFF) {
+        const int photometric = picture.GetOptionInt(wxIMAGE_OPTION_TIFF_PHOTOMETRIC);
+        if (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK)
+            NMyImageOutput::ToLuminance(picture.GetData(), pixels);
+    } else if (type == wxBITMAP_TYPE_PNG && picture.GetOptionInt(wxIMAGE_OPTION_PNG_FORMAT) == wxPNG_TYPE_GREY) {
+        NMyImageOutput::ToLuminance(picture.GetData(), pixels);
+        picture.SetOption(wxIMAGE_OPTION_PNG_FORMAT, wxPNG_TYPE_GREY_RED);
+    }
+}
+
 // The file the toolkit's handler writes for the expected picture with the
-// options a save sets (resolution of the first element). False when the
-// handler fails.
+// options a save sets (resolution of the first element), its greys made
+// right. False when the handler fails.
 bool WriteExpected(const TMyConstruct& construct, const TMyConstructLayout& layout, const wxString& path)
 {
     wxImage picture = ExpectedPicture(construct, layout);
@@ -117,7 +136,8 @@ bool WriteExpected(const TMyConstruct& construct, const TMyConstructLayout& layo
     NMyImageOutput::SetFormatOptions(picture, first.GetResolutionX(), first.GetResolutionY(),
                                      first.GetResolutionUnit());
     wxFileOutputStream out(path);
-    return NMyImageOutput::Save(picture, TypeOf(path), out) && out.Close();
+    PrepareGrey(picture, TypeOf(path));
+    return picture.SaveFile(out, TypeOf(path)) && out.Close();
 }
 
 class StreamedSaveTest : public ::testing::Test, protected TMyConstructFixtureBase {
@@ -313,7 +333,7 @@ Bytes ComposeToFile(const TMyConstruct& construct, const TMyConstructLayout& lay
                                      first.GetResolutionUnit());
     {
         wxFileOutputStream out(path);
-        const std::unique_ptr<TMyRowWriter> writer = TMyRowWriter::Create(TypeOf(path), formatOptions);
+        const std::unique_ptr<TMyRowWriter> writer = TMyRowWriter::Create(TypeOf(path), formatOptions, threads);
         EXPECT_TRUE(writer->Start(out, composer.GetSize()));
         EXPECT_TRUE(composer.Compose([&writer](unsigned char* rows, int count) {
             return writer->WriteRows(rows, count);

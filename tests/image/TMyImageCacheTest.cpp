@@ -190,13 +190,22 @@ TEST_F(ImageCacheTest, CacheScopeSharesDecodingAndScalingUntilItEnds)
     EXPECT_FALSE(SharesPixels(outsideFirst, TMyImageRead(m_path, true).GetOriented(0)));
 }
 
-// Scopes do not nest: the end of an inner scope ends caching.
-TEST_F(ImageCacheTest, InnerScopeEndEndsCaching)
+// Scopes nest: an inner scope reads from the outer one's cache, and its end
+// leaves the outer caching on; the outermost end stops it.
+TEST_F(ImageCacheTest, AnInnerScopeSharesTheOuterCacheAndItsEndKeepsIt)
 {
-    TMyImageRead::CacheScope outer;
-    { TMyImageRead::CacheScope inner; }
-    const wxImage first = TMyImageRead(m_path, true).GetOriented(0);
-    EXPECT_FALSE(SharesPixels(first, TMyImageRead(m_path, true).GetOriented(0)));
+    wxImage kept;
+    {
+        TMyImageRead::CacheScope outer;
+        const wxImage beforeInner = TMyImageRead(m_path, true).GetOriented(0);
+        {
+            TMyImageRead::CacheScope inner;
+            EXPECT_TRUE(SharesPixels(beforeInner, TMyImageRead(m_path, true).GetOriented(0)));
+        }
+        kept = TMyImageRead(m_path, true).GetOriented(0);
+        EXPECT_TRUE(SharesPixels(beforeInner, kept));
+    }
+    EXPECT_FALSE(SharesPixels(kept, TMyImageRead(m_path, true).GetOriented(0)));
 }
 
 // A scope caches for the thread that opened it only: another thread reads
