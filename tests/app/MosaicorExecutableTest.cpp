@@ -228,11 +228,15 @@ TEST(MosaicorExecutableTest, ClosedWhileHundredsOfDisplayPicturesWaitItEndsWell)
     SendDeleteWindow(std::stoul(window.ToStdString()));
     const wxString confirm = wxString::Format("xdotool search --onlyvisible --pid %ld --name '^%s$'", pid,
                                               GetAppStrings().CaptionConfirm);
-    wxArrayString dialogs;
-    EXPECT_TRUE(RunEventLoopUntil([&] { return !(dialogs = RunCommand(confirm)).empty(); }, 20000));
-    if (!dialogs.empty())
-        RunCommand("xdotool windowfocus --sync " + dialogs[0] + " key alt+y");
-    const bool ended = RunEventLoopUntil([&] { return process->ended; }, 20000);
+    EXPECT_TRUE(RunEventLoopUntil([&] { return !RunCommand(confirm).empty(); }, 20000));
+    // Agreed again while the question stays: on a busy machine a dialog may
+    // be shown before it takes keys.
+    const bool ended = RunEventLoopUntil([&] {
+        const wxArrayString dialogs = RunCommand(confirm);
+        if (!dialogs.empty())
+            RunCommand("xdotool windowfocus --sync " + dialogs[0] + " key alt+y");
+        return process->ended;
+    }, 60000);
     if (!ended)
         wxProcess::Kill(pid, wxSIGKILL);
     ASSERT_TRUE(ended) << "the program did not end";

@@ -178,7 +178,11 @@ class WithXvfbTest(unittest.TestCase):
         # Nobody is left to remove the wrapper's files.
         self.addCleanup(shutil.rmtree, os.path.dirname(arguments[arguments.index("-auth") + 1]), True)
         wrapper.kill()
-        wrapper.communicate(timeout=WAIT_SECONDS)
+        wrapper.wait(timeout=WAIT_SECONDS)
+        # The command's session bus still holds the wrapper's output; the
+        # test's end stops what the wrapper left.
+        self.addCleanup(wrapper.stderr.close)
+        self.addCleanup(wrapper.stdout.close)
         wait_until(lambda: not running(server), "the server to end")
 
     def test_a_run_has_a_session_bus_of_its_own_and_leaves_nothing_running(self):
