@@ -37,7 +37,7 @@ public:
     void SetSourceDir(const wxString& directory);
     // Enables every command by the state of the panes and the operation dialog.
     void UpdateActions();
-    // The align/trim or split dialog that starts running, or null when it ends.
+    // The operation dialog that starts running, or null when it ends.
     void OnOperationDialog(wxDialog* dialog);
     // Replaces the construct by the layout at `path`; false, with the reason
     // shown and nothing changed, when it cannot be read.
@@ -66,7 +66,7 @@ public:
     // One per command definition, in table order; empty until declared.
     std::array<TMyActionItem, CmdCountWithLayouts> m_commands;
     int m_filterIndex = 0;
-    // The align/trim or split dialog while one runs.
+    // The operation dialog while one runs.
     wxDialog* m_operationDialog = nullptr;
     // The layout the construct came from or was last saved as; empty after New.
     wxString m_layoutPath;
@@ -125,6 +125,7 @@ private:
     void OnRotateRight();
     void OnAlignTrim();
     void OnSplit();
+    void OnSpacing();
     void OnShowGrid();
     void OnSourceDir();
     void OnDeleteFile();

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -22,12 +23,13 @@
 #include "construct/TMyConstruct.h"
 #include "construct/TMyConstructLayout.h"
 #include "construct/TMyLayoutDocument.h"
+#include "construct/TMySpacing.h"
 #include "image/TMyImageRead.h"
 #include "settings/TMyOptionStore.h"
 
 namespace {
 
-const char* const HeadlessOptions[] = {"--render", "--option", "--help", "-h", "--version"};
+const char* const HeadlessOptions[] = {"--render", "--option", "--spacing", "--help", "-h", "--version"};
 
 const wxCmdLineEntryDesc Usage[] = {
     {wxCMD_LINE_SWITCH, "h", "help", "show this help and exit", wxCMD_LINE_VAL_NONE, wxCMD_LINE_OPTION_HELP},
@@ -38,6 +40,10 @@ const wxCmdLineEntryDesc Usage[] = {
      "with --render: use Name=Value instead of the stored option Name (JpegQuality=95, "
      "BackgroundColor=#E6E6E6, ...); may be repeated",
      wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_MULTIPLE},
+    {wxCMD_LINE_OPTION, nullptr, "spacing",
+     "with --render: use the gutters between columns and rows and the margin COLUMNS,ROWS,MARGIN (output pixels, "
+     "0 to 10000) instead of the layout's",
+     wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_PARAM, nullptr, nullptr, "OUTPUT", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
     wxCMD_LINE_DESC_END};
 
@@ -111,8 +117,8 @@ bool IsInput(const wxString& output, const wxString& layoutPath, const TMyLayout
     return false;
 }
 
-int Render(const wxString& layoutPath, const wxString& output, TMyOptionOverrides& overrides,
-           const wxCmdLineParser& parser)
+int Render(const wxString& layoutPath, const wxString& output, const std::optional<TMySpacing>& spacing,
+           TMyOptionOverrides& overrides, const wxCmdLineParser& parser)
 {
     wxString error;
     for (const wxCmdLineArg& arg : parser.GetArguments())
@@ -127,6 +133,8 @@ int Render(const wxString& layoutPath, const wxString& output, TMyOptionOverride
     TMyConstruct construct;
     construct.SetZoom(document.GetZoom());
     const TMyLayoutOpenReport report = document.ApplyTo(construct);
+    if (spacing)
+        construct.SetSpacing(*spacing);
     if (!report.IsClean())
         std::fprintf(stderr, "%s\n", report.Message().utf8_str().data());
     // As the window's "Save as": a file used by several elements is decoded once.
@@ -160,8 +168,15 @@ int Run(int argc, char** argv)
         std::fprintf(stderr, "mosaicor: use --render FILE.mosaic OUTPUT (see --help)\n");
         return 2;
     }
+    wxString spacingText;
+    std::optional<TMySpacing> spacing;
+    if (parser.Found("spacing", &spacingText) && !(spacing = TMySpacing::FromText(spacingText))) {
+        std::fprintf(stderr, "mosaicor: --spacing \"%s\": expected COLUMNS,ROWS,MARGIN, each 0 to %d\n",
+                     spacingText.utf8_str().data(), GetAppStrings().SpacingMaximum);
+        return 2;
+    }
     TMyOptionOverrides overrides;
-    return Render(layoutPath, parser.GetParam(0), overrides, parser);
+    return Render(layoutPath, parser.GetParam(0), spacing, overrides, parser);
 }
 
 // The program's catalogs, as the window uses them, for the messages.

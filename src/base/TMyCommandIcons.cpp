@@ -32,6 +32,7 @@
 #include "../../data/icons/exit.xpm"
 #include "../../data/icons/open_layout.xpm"
 #include "../../data/icons/save_layout.xpm"
+#include "../../data/icons/spacing.xpm"
 
 #include "../../data/icons/mosaicor_16.xpm"
 #include "../../data/icons/mosaicor_32.xpm"
@@ -48,6 +49,7 @@ const char* const* const commandPictures[CmdCountWithLayouts] = {
     align_trim_xpm, split_xpm, erase_xpm, select_all_xpm, refresh_xpm, zoom_out_xpm,
     zoom_in_xpm, show_grid_xpm, source_dir_xpm, edit_file_xpm, property_xpm, delete_file_xpm,
     select_all_xpm, option_xpm, version_info_xpm, help_xpm, exit_xpm, open_layout_xpm, save_layout_xpm,
+    spacing_xpm,
 };
 
 struct ProgramPicture {
