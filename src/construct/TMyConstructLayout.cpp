@@ -216,8 +216,9 @@ wxRect TMyConstructLayout::DisplayPictureRect() const
     const TMyLayoutLines& columns = m_impl->displayColumns;
     const TMyLayoutLines& rows = m_impl->displayRows;
     const int margin = m_impl->displayMargin;
-    return wxRect(wxPoint(columns.edges.front() - margin, rows.edges.front() - margin),
-                  wxPoint(columns.edges.back() + margin - 1, rows.edges.back() + margin - 1));
+    return wxRect(columns.edges.front() - margin, rows.edges.front() - margin,
+                  columns.edges.back() - columns.edges.front() + 2 * margin,
+                  rows.edges.back() - rows.edges.front() + 2 * margin);
 }
 
 std::optional<TMyElementKey> TMyConstructLayout::CellAt(const wxPoint& point) const

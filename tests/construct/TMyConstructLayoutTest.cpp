@@ -161,6 +161,30 @@ TEST_F(LayoutTest, EnclosedCellsNeedTheRightEdgeStrictlyInside)
     EXPECT_EQ((Keys{{1, 0}, {2, 0}}), m_layout.EnclosedCells(wxRect(150, 40, 40, 100)));
 }
 
+TEST(SpacingText, ThreeWholeNumbersWithinTheRange)
+{
+    struct Case {
+        const char* text;
+        std::optional<TMySpacing> spacing;
+    };
+    const Case cases[] = {
+        {"12,8,20", TMySpacing{12, 8, 20}},
+        {"0,0,0", TMySpacing{}},
+        {"10000,10000,10000", TMySpacing{10000, 10000, 10000}},
+        {"10001,0,0", std::nullopt},
+        {"0,-1,0", std::nullopt},
+        {"0,0,4294967296", std::nullopt},
+        {"1,2", std::nullopt},
+        {"1,2,3,4", std::nullopt},
+        {"1,,3", std::nullopt},
+        {"1.5,2,3", std::nullopt},
+        {"a,b,c", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.spacing, TMySpacing::FromText(c.text)) << c.text;
+}
+
 // The grids the spacing table runs on.
 enum class Grid { One, ThreeByTwo, SplitColumn, SplitLeavingAnEmptyColumn };
 

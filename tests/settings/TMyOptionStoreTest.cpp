@@ -272,7 +272,7 @@ TEST_F(TMyOptionStoreTest, DialogTransferFlagsWhatTheUserChanged)
     TMyOptionStore store;
     FakeControls dialog;
     store.SetToDialog(dialog);
-    EXPECT_EQ(dialog.numbers.size(), 14u);
+    EXPECT_EQ(dialog.numbers.size(), 17u);
     EXPECT_EQ(dialog.colours.size(), 2u);
     EXPECT_EQ(dialog.numbers.at("FolderPaneLocation"), 1);
     EXPECT_EQ(dialog.numbers.at("PngCompressionLevel"), 9);
