@@ -10,7 +10,9 @@
 
 #include "operations/NMyOperationCommands.h"
 #include "operations/OperationTestSupport.h"
+#include "operations/TMyDialogAlignTrim.h"
 #include "operations/TMyDialogSpacing.h"
+#include "operations/TMyDialogSplit.h"
 #include "support/GuiTestSupport.h"
 
 namespace {
@@ -159,6 +161,40 @@ TEST_F(SpacingEditorTest, DifferentGuttersOpenWithTheBoxClear)
         closeId = wxID_OK;
     });
     EXPECT_EQ((TMySpacing{40, 40, 0}), Pane().GetSpacing());
+}
+
+// A split cuts the cells of a column where the dialog shows it, whatever the
+// gutters beside them; the two halves get a gutter of their own. (A picture
+// hugging the west side is cut by the cell's width, so a gutter counted in
+// would move the cut.)
+TEST_F(SpacingEditorTest, ASplitCutsTheCellsNotTheGutters)
+{
+    Keep(TMySpacing{120, 0, 0});
+    Pane().SelectAll();
+    const auto onDialog = [this](wxDialog* dialog) {
+        m_dialog = dialog;
+        Pane().SetOperation(dialog);
+    };
+    ASSERT_TRUE(RunScripted([&] { return NMyOperationCommands::RunAlignTrim(Pane(), onDialog); }, m_dialog,
+                            [&](int& closeId) {
+                                auto& alignTrim = dynamic_cast<TMyDialogAlignTrim&>(*m_dialog);
+                                m_input.ClickOn(alignTrim.CheckBoxAlignWest);
+                                ASSERT_TRUE(RunEventLoopUntil(
+                                    [&] { return Pane().FindElement({0, 0}).GetAlign().West(); }));
+                                closeId = wxID_OK;
+                            }));
+    ASSERT_TRUE(RunScripted([&] { return NMyOperationCommands::RunSplit(Pane(), onDialog); }, m_dialog,
+                            [&](int& closeId) {
+                                auto& split = dynamic_cast<TMyDialogSplit&>(*m_dialog);
+                                m_input.ClickOn(split.CheckBoxSplitHorizontal);
+                                ASSERT_TRUE(
+                                    RunEventLoopUntil([&] { return !split.CheckBoxSplitHorizontal->GetValue(); }));
+                                closeId = wxID_OK;
+                            }));
+    // 1000 and 800 wide, each cut in halves at its cell's centre.
+    const int widths[] = {500, 500, 400, 400};
+    for (std::uint64_t column = 0; column < 4; ++column)
+        EXPECT_EQ(widths[column], Pane().GetColumnWidth(column)) << column;
 }
 
 } // namespace
