@@ -426,9 +426,16 @@ void TMyConstruct::SetZoom(double zoom)
     for (auto& [key, element] : m_impl->elements)
         element.Reload(zoom);
     m_impl->zoom = zoom;
-    // A spacing being previewed is not recorded: the entry keeps its own.
+    // What a dialog previews (align flags and trims, a spacing) is not
+    // recorded: the entry keeps its own and takes the reloaded pictures only.
     Snapshot& entry = m_impl->history[m_impl->current];
-    entry = Snapshot{zoom, DeepCopy(m_impl->elements), entry.spacing};
+    ElementMap reloaded = DeepCopy(m_impl->elements);
+    for (auto& [key, element] : reloaded) {
+        const auto recorded = entry.elements.find(key);
+        if (recorded != entry.elements.end())
+            element.SetAlignTrim(recorded->second.GetAlign(), recorded->second.GetTrim());
+    }
+    entry = Snapshot{zoom, std::move(reloaded), entry.spacing};
 }
 
 void TMyConstruct::ApplyOptions()

@@ -85,8 +85,10 @@ public:
     // The current entry is the one last written to a file.
     void MarkSaved();
     bool IsSaved() const;
-    // Reloads every element at `zoom` and updates the current entry's
-    // elements (its spacing stays the recorded one); adds no entry.
+    // Reloads every element at `zoom` and gives the current entry the
+    // reloaded pictures; what the entry recorded of align flags, trims and
+    // spacing stays, so that a preview a dialog shows meanwhile is never
+    // recorded. Adds no entry.
     void SetZoom(double zoom);
     // Applies changed options: placeholder colour and undo depth.
     void ApplyOptions();

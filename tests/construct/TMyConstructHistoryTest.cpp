@@ -285,6 +285,23 @@ TEST_F(HistoryTest, TheFirstEntryHoldsTheSpacingTheConstructStartsWith)
     EXPECT_EQ(start, construct.GetSpacing());
 }
 
+// While the align/trim dialog previews trims the zoom may change; the entry
+// the zoom updates keeps the values it recorded, so that an undo after a
+// cancelled dialog never brings the preview back.
+TEST_F(HistoryTest, AZoomDuringAnAlignTrimPreviewLeavesTheRecordedValuesAlone)
+{
+    Edit();
+    m_construct.SetAlignTrim({0, 0}, TMyAlignFlags(true, false, false, false), TMyTrims(1, 0, 0, 1));
+    m_construct.SetZoom(0.5);
+    EXPECT_EQ(TMyTrims(1, 0, 0, 1), m_construct.FindElement({0, 0}).GetTrim()) << "the preview stays shown";
+    m_construct.SetAlignTrim({0, 0}, TMyAlignFlags(), TMyTrims()); // cancelled
+    Edit();
+    m_construct.Undo();
+    EXPECT_EQ(TMyTrims(), m_construct.FindElement({0, 0}).GetTrim());
+    EXPECT_EQ(TMyAlignFlags(), m_construct.FindElement({0, 0}).GetAlign());
+    EXPECT_EQ(2, m_construct.FindElement({0, 0}).GetDisplayWidth()) << "at the new zoom";
+}
+
 // While the spacing dialog previews a spacing the zoom may change; the entry
 // the zoom updates keeps the spacing it recorded.
 TEST_F(HistoryTest, AZoomDuringAPreviewLeavesTheRecordedSpacingAlone)
