@@ -8,6 +8,7 @@
 #include <wx/spinctrl.h>
 #include <wx/uiaction.h>
 
+#include "../construct/ConstructTestSupport.h"
 #include "operations/NMyOperationCommands.h"
 #include "operations/OperationTestSupport.h"
 #include "operations/TMyDialogAlignTrim.h"
@@ -19,11 +20,6 @@ namespace {
 
 const wxColour Red(200, 30, 30);
 const wxColour Blue(30, 30, 200);
-
-void PrintTo(const TMySpacing& spacing, std::ostream* out)
-{
-    *out << "spacing " << spacing.columns << "," << spacing.rows << "," << spacing.margin;
-}
 
 class SpacingEditorTest : public PaneGuiTest {
 protected:
