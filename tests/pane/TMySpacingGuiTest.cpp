@@ -246,6 +246,55 @@ TEST_F(SpacingGui, AFileDroppedOnAGutterLandsInTheCellLeftOfIt)
     EXPECT_EQ((TMySpacing{120, 80, 200}), Pane().GetSpacing());
 }
 
+// An element dragged onto a gutter lands in the cell left of it or above
+// it; dragged onto the margin left of the grid it starts a new first column,
+// as left of the grid without a margin.
+TEST_F(SpacingGui, AnElementDraggedOntoAGutterLandsInTheCellLeftOfItOrAbove)
+{
+    const wxString red = Picture("red.png", Red);
+    const wxString green = Picture("green.png", Green, wxSize(500, 600));
+    const wxString blue = Picture("blue.png", Blue, wxSize(1000, 400));
+    const wxString yellow = Picture("yellow.png", Yellow, wxSize(500, 400));
+    Build({{{0, 0}, red}, {{1, 0}, green}, {{0, 1}, blue}, {{1, 1}, yellow}});
+    Pane().PreviewSpacing(TMySpacing{120, 80, 200});
+    Pane().EndSpacing(TMySpacing(), true);
+    // At 10 %: columns x 70..170 and 182..232, rows y 70..130 and 138..178.
+    const wxPoint greenCentre(207, 100);
+    const wxPoint blueCentre(120, 158);
+    const wxPoint yellowCentre(207, 158);
+    struct Case {
+        const char* name;
+        wxPoint from;
+        wxPoint to;
+        std::vector<std::pair<TMyElementKey, wxString>> result;
+    };
+    const Case cases[] = {
+        {"onto the row gutter below red", yellowCentre, {120, 134}, {{{0, 0}, yellow}, {{1, 1}, red}}},
+        {"onto the column gutter right of red", blueCentre, {176, 100}, {{{0, 0}, blue}, {{0, 1}, red}}},
+        {"onto the gutter crossing", yellowCentre, {176, 134}, {{{0, 0}, yellow}, {{1, 1}, red}}},
+        {"onto the margin left of the grid",
+         greenCentre,
+         {60, 100},
+         {{{0, 0}, green}, {{1, 0}, red}, {{1, 1}, blue}, {{2, 0}, wxString()}, {{2, 1}, yellow}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int steps = HistorySteps();
+        MoveTo(c.from);
+        Press();
+        MoveInSteps(c.from, c.to);
+        Release();
+        for (const auto& [key, path] : c.result)
+            EXPECT_EQ(path, Pane().FindElement(key) ? Pane().FindElement(key).GetPath() : wxString())
+                << key.first << "," << key.second;
+        EXPECT_EQ(Pane().GetSelection(), (std::set<TMyElementKey>{{0, 0}}));
+        EXPECT_EQ(steps + 1, HistorySteps());
+        EXPECT_EQ((TMySpacing{120, 80, 200}), Pane().GetSpacing());
+        Pane().Undo();
+        EXPECT_EQ(red, Pane().FindElement({0, 0}).GetPath());
+    }
+}
+
 // The grid draws both sides of every cell, so each gutter shows as the space
 // between two lines; the labels give the cells' output sizes and the corner
 // the whole picture's.
