@@ -17,6 +17,7 @@
 #include "pane/PaneTestSupport.h"
 #include "pane/TMyDrawObjBase.h"
 #include "pane/TMyShowImages.h"
+#include "pane/TMyShowTooltipDrawObj.h"
 #include "settings/TMyOptionStore.h"
 
 namespace {
@@ -292,6 +293,49 @@ TEST_F(SpacingGui, AnElementDraggedOntoAGutterLandsInTheCellLeftOfItOrAbove)
         EXPECT_EQ((TMySpacing{120, 80, 200}), Pane().GetSpacing());
         Pane().Undo();
         EXPECT_EQ(red, Pane().FindElement({0, 0}).GetPath());
+    }
+}
+
+// The tooltip names the element under the pointer where the canvas shows
+// it, beside gutters and inside the margin, and nothing over them.
+TEST_F(SpacingGui, TheTooltipFindsEachPictureBesideTheGutters)
+{
+    const wxString red = Picture("red.png", Red);
+    const wxString green = Picture("green.png", Green, wxSize(500, 600));
+    const wxString blue = Picture("blue.png", Blue, wxSize(1000, 400));
+    const wxString yellow = Picture("yellow.png", Yellow, wxSize(500, 400));
+    Build({{{0, 0}, red}, {{1, 0}, green}, {{0, 1}, blue}, {{1, 1}, yellow}});
+    Pane().PreviewSpacing(TMySpacing{120, 80, 200});
+    Pane().EndSpacing(TMySpacing(), true);
+    ASSERT_EQ(wxPoint(0, 0), Canvas()->CalcUnscrolledPosition(wxPoint(0, 0)))
+        << "client points are display points";
+    auto* tooltip = dynamic_cast<TMyShowTooltip*>(Pane().FindDrawObj(KindShowTooltip));
+    ASSERT_NE(tooltip, nullptr);
+    // At 10 %: columns x 70..170 and 182..232, rows y 70..130 and 138..178;
+    // the tip's rectangle is the picture's, one pixel in as hit tests count.
+    struct Case {
+        wxPoint at;
+        wxString path;
+        wxRect rect;
+    };
+    const Case cases[] = {
+        {{120, 100}, red, {71, 71, 100, 60}},
+        {{207, 100}, green, {183, 71, 50, 60}},
+        {{120, 158}, blue, {71, 139, 100, 40}},
+        {{207, 158}, yellow, {183, 139, 50, 40}},
+        {{176, 100}, wxString(), {}}, // column gutter
+        {{120, 134}, wxString(), {}}, // row gutter
+        {{176, 134}, wxString(), {}}, // where they cross
+        {{60, 100}, wxString(), {}},  // margin
+        {{240, 158}, wxString(), {}}, // margin right of the grid
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
+        wxRect rect;
+        wxString text;
+        tooltip->ProvideText(c.at, rect, text);
+        EXPECT_EQ(c.path, text);
+        EXPECT_EQ(c.rect, rect);
     }
 }
 
