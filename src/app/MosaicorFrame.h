@@ -40,7 +40,7 @@ public:
     // Enables each command by the construct, the selections, the folder list
     // and whether an operation dialog runs.
     void UpdateActions();
-    // Called with the align/trim or split dialog when it opens and with null
+    // Called with an operation dialog (align/trim, split, spacing) when it opens and with null
     // when it closes: while one runs, the image pane works in its operation
     // mode, the folder list and the commands that change the construct or
     // the files are disabled, and the frame refuses to close.

@@ -44,6 +44,7 @@ void MosaicorFrame::Impl::DeclareCommands()
     Declare(m_imageGroup, CmdRotateRight, CreateClosure(&Impl::OnRotateRight, this));
     Declare(m_imageGroup, CmdAlignTrim, CreateClosure(&Impl::OnAlignTrim, this));
     Declare(m_imageGroup, CmdSplit, CreateClosure(&Impl::OnSplit, this));
+    Declare(m_imageGroup, CmdSpacing, CreateClosure(&Impl::OnSpacing, this));
     m_imageGroup.AddSeparator();
     Declare(m_imageGroup, CmdErase, CreateClosure(&TMyImagePane::EraseSelected, pane));
     m_imageGroup.AddSeparator();
@@ -117,6 +118,7 @@ void MosaicorFrame::Impl::UpdateActions()
         {CmdExit, idle},
         {CmdOpenLayout, idle},
         {CmdSaveLayout, !empty && idle},
+        {CmdSpacing, idle},
     };
     for (const auto& [command, enabled] : states)
         m_commands[command].SetEnabled(enabled);
@@ -260,6 +262,11 @@ void MosaicorFrame::Impl::OnAlignTrim()
 void MosaicorFrame::Impl::OnSplit()
 {
     NMyOperationCommands::RunSplit(m_imagePane, CreateClosure(&Impl::OnOperationDialog, this));
+}
+
+void MosaicorFrame::Impl::OnSpacing()
+{
+    NMyOperationCommands::RunSpacing(m_imagePane, CreateClosure(&Impl::OnOperationDialog, this));
 }
 
 // The grid goes to the opposite of the pane's flag; tool and menu item then

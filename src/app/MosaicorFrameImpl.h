@@ -38,7 +38,7 @@ public:
     void SetSourceDir(const wxString& directory);
     // Enables every command by the state of the panes and the operation dialog.
     void UpdateActions();
-    // The align/trim or split dialog that starts running, or null when it ends.
+    // The operation dialog that starts running, or null when it ends.
     void OnOperationDialog(wxDialog* dialog);
     // Replaces the construct by the layout at `path`; false, with the reason
     // shown and nothing changed, when it cannot be read.
@@ -69,7 +69,7 @@ public:
     // The frame's keys for the commands; created once they are declared.
     std::unique_ptr<TMyShortcuts> m_shortcuts;
     int m_filterIndex = 0;
-    // The align/trim or split dialog while one runs.
+    // The operation dialog while one runs.
     wxDialog* m_operationDialog = nullptr;
     // The layout the construct came from or was last saved as; empty after New.
     wxString m_layoutPath;
@@ -129,6 +129,7 @@ private:
     void OnRotateRight();
     void OnAlignTrim();
     void OnSplit();
+    void OnSpacing();
     void OnShowGrid();
     void OnSourceDir();
     void OnDeleteFile();

@@ -12,12 +12,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "base/TMyAppStrings.h"
 #include "construct/TMyConstruct.h"
 #include "construct/TMyConstructLayout.h"
 #include "construct/TMyLayoutDocument.h"
+#include "construct/TMySpacing.h"
 #include "image/TMyDisplayJobs.h"
 #include "image/TMyImageRead.h"
 #include "platform/NMyFileReplace.h"
@@ -31,7 +33,7 @@ const char* const ToolkitOptions[] = {"--display",          "--class",     "--na
                                       "--gdk-no-debug"};
 
 const char* const UsageLine =
-    "usage: mosaicor [FILE.mosaic] | --render FILE.mosaic OUTPUT [--option Name=Value]... | --help | --version";
+    "usage: mosaicor [FILE.mosaic] | --render FILE.mosaic OUTPUT [--option Name=Value]... [--spacing C,R,M] | --help | --version";
 
 bool IsToolkitOption(const char* argument)
 {
@@ -61,6 +63,10 @@ const wxCmdLineEntryDesc Usage[] = {
      "with --render: use Name=Value instead of the stored option Name (JpegQuality=95, "
      "BackgroundColor=#E6E6E6, ...); may be repeated",
      wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_MULTIPLE},
+    {wxCMD_LINE_OPTION, nullptr, "spacing",
+     "with --render: use the gutters between columns and rows and the margin COLUMNS,ROWS,MARGIN (output pixels, "
+     "0 to 10000) instead of the layout's",
+     wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_PARAM, nullptr, nullptr, "OUTPUT", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
     wxCMD_LINE_DESC_END};
 
@@ -118,7 +124,8 @@ bool IsInput(const wxString& output, const wxString& layoutPath, const TMyLayout
     return false;
 }
 
-int Render(const wxString& layoutPath, const wxString& output, const wxCmdLineParser& parser)
+int Render(const wxString& layoutPath, const wxString& output, const std::optional<TMySpacing>& spacing,
+           const wxCmdLineParser& parser)
 {
     UseReadOnlyOptionStore();
     wxString error;
@@ -134,6 +141,8 @@ int Render(const wxString& layoutPath, const wxString& output, const wxCmdLinePa
     TMyConstruct construct;
     construct.SetZoom(document.GetZoom());
     const TMyLayoutOpenReport report = document.ApplyTo(construct);
+    if (spacing)
+        construct.SetSpacing(*spacing);
     if (!report.IsClean())
         std::fprintf(stderr, "%s\n", report.Message().utf8_str().data());
     // As the window's "Save as": a file used by several elements is decoded once.
@@ -172,7 +181,12 @@ int Run(int argc, char** argv)
         std::fprintf(stderr, "mosaicor: use --render FILE.mosaic OUTPUT (see --help)\n");
         return 2;
     }
-    return Render(layoutPath, parser.GetParam(0), parser);
+    wxString spacingText;
+    std::optional<TMySpacing> spacing;
+    if (parser.Found("spacing", &spacingText) && !(spacing = TMySpacing::FromText(spacingText)))
+        return Refuse(wxString::Format("--spacing \"%s\": expected COLUMNS,ROWS,MARGIN, each 0 to %d", spacingText,
+                                       GetAppStrings().SpacingMaximum));
+    return Render(layoutPath, parser.GetParam(0), spacing, parser);
 }
 
 // The program's catalogs, as the window uses them, for the messages.

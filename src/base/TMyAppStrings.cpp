@@ -47,6 +47,7 @@ std::vector<TMyCommandDefinition> MakeCommands(bool withIcons)
         {_("E&xit"), _("Exit this application")},
         {_("Open &layout..."), _("Replace the construct by the layout of a file")},
         {_("Save la&yout..."), _("Save the layout of the construct to a file")},
+        {_("&Spacing..."), _("Set the gutters between the cells and the margin around the picture")},
     };
     std::vector<TMyCommandDefinition> commands;
     commands.reserve(CmdCountWithLayouts);
@@ -96,6 +97,7 @@ TMyAppStrings::TMyAppStrings(bool withDisplayResources)
       RegKeyDialogOption("Software\\Quellvane\\Mosaicor\\DialogOption"),
       RegKeyDialogAlignTrim("Software\\Quellvane\\Mosaicor\\DialogAlignTrim"),
       RegKeyDialogSplit("Software\\Quellvane\\Mosaicor\\DialogSplit"),
+      RegKeyDialogSpacing("Software\\Quellvane\\Mosaicor\\DialogSpacing"),
       SplashTimeout(1000),
       CaptionError(_("Error")),
       CaptionWarning(_("Warning")),
@@ -160,6 +162,7 @@ TMyAppStrings::TMyAppStrings(bool withDisplayResources)
       EmptyCellWidth(50),
       EmptyCellHeight(50),
       NoCellRect(0, 0, 2000, 2000),
+      SpacingMaximum(10000),
       TrimLowerBound(-500),
       CursorProhibited(withDisplayResources ? CreateProhibitedCursor() : wxCursor()),
       CursorHand(StockCursor(withDisplayResources, wxCURSOR_HAND)),
@@ -233,7 +236,11 @@ TMyAppStrings::TMyAppStrings(bool withDisplayResources)
       ValNotebookOutputSelection("NotebookOutputSelection"),
       ValHideSelectingFrame("HideSelectingFrame"),
       ValSplitVertical("SplitVertical"),
-      ValSplitHorizontal("SplitHorizontal")
+      ValSplitHorizontal("SplitHorizontal"),
+      ValSpacingColumns("SpacingColumns"),
+      ValSpacingRows("SpacingRows"),
+      ValSpacingMargin("SpacingMargin"),
+      ValSpacingSameGutters("SpacingSameGutters")
 {
 }
 

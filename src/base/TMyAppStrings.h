@@ -24,8 +24,8 @@ enum TMyCommandIndex : size_t {
     CmdZoomIn, CmdShowGrid, CmdSourceDir, CmdEditFile, CmdProperty, CmdDeleteFile,
     CmdSelectAllFiles, CmdOption, CmdVersionInfo, CmdHelp, CmdExit,
     CmdCount,
-    // The layout commands come after the first CmdCount, whose indices stay.
-    CmdOpenLayout = CmdCount, CmdSaveLayout,
+    // Later commands come after the first CmdCount, whose indices stay.
+    CmdOpenLayout = CmdCount, CmdSaveLayout, CmdSpacing,
     CmdCountWithLayouts
 };
 
@@ -73,6 +73,7 @@ public:
     const char* RegKeyDialogOption;
     const char* RegKeyDialogAlignTrim;
     const char* RegKeyDialogSplit;
+    const char* RegKeyDialogSpacing;
 
     // C.
     int SplashTimeout;
@@ -158,6 +159,8 @@ public:
     int EmptyCellWidth;
     int EmptyCellHeight;
     wxRect NoCellRect;
+    // Gutters and margins of a construct reach at most this many output pixels.
+    int SpacingMaximum;
 
     // O.
     int TrimLowerBound;
@@ -263,6 +266,10 @@ public:
     const char* ValHideSelectingFrame;
     const char* ValSplitVertical;
     const char* ValSplitHorizontal;
+    const char* ValSpacingColumns;
+    const char* ValSpacingRows;
+    const char* ValSpacingMargin;
+    const char* ValSpacingSameGutters;
 
 private:
     TMyAppStrings(bool withDisplayResources);

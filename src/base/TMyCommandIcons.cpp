@@ -48,6 +48,7 @@ const CommandPicture commandPictures[CmdCountWithLayouts] = {
     {"application-exit", exit_svg},
     {nullptr, open_layout_svg},
     {nullptr, save_layout_svg},
+    {nullptr, spacing_svg},
 };
 
 // The colours of the reset button's arrow by look.

@@ -21,14 +21,14 @@ std::vector<std::uint64_t> DistinctLines(const std::set<TMyElementKey>& selectio
     return lines;
 }
 
-int AxisRange(const TMyConstruct& construct, const std::vector<int>& outputEdges,
+int AxisRange(const TMyConstruct& construct, const TMyLayoutLines& outputLines,
               const std::vector<std::uint64_t>& lines, const TMySplitAxis& axis)
 {
     int range = 0;
     for (std::uint64_t line : lines) {
-        if (line + 1 >= outputEdges.size())
+        if (line >= outputLines.Count())
             continue;
-        const int size = TMyConstructLayout::LineExtent(outputEdges, line);
+        const int size = outputLines.Extent(line);
         if (range == 0 || range > size)
             range = size;
     }
@@ -61,8 +61,8 @@ std::vector<std::uint64_t> SelectedRows(const std::set<TMyElementKey>& selection
 wxSize Range(const TMyConstruct& construct, const TMyConstructLayout& layout,
              const std::vector<std::uint64_t>& columns, const std::vector<std::uint64_t>& rows)
 {
-    return wxSize(AxisRange(construct, layout.GetOutputColumnEdges(), columns, ColumnSplitAxis),
-                  AxisRange(construct, layout.GetOutputRowEdges(), rows, RowSplitAxis));
+    return wxSize(AxisRange(construct, layout.GetOutputColumns(), columns, ColumnSplitAxis),
+                  AxisRange(construct, layout.GetOutputRows(), rows, RowSplitAxis));
 }
 
 Offsets OffsetsWithin(int range)
@@ -75,12 +75,12 @@ int DisplayOffset(int offset, double zoom)
     return int(offset * zoom);
 }
 
-std::optional<int> LineCoordinate(const std::vector<int>& displayEdges, std::uint64_t line, int offset,
-                                  double zoom)
+std::optional<int> LineCoordinate(const TMyLayoutLines& displayLines, std::uint64_t line, int offset, double zoom)
 {
-    if (line + 1 >= displayEdges.size())
+    if (line >= displayLines.Count())
         return std::nullopt;
-    return (displayEdges[line] + displayEdges[line + 1]) / 2 + DisplayOffset(offset, zoom);
+    const int start = displayLines.edges[line];
+    return (start + start + displayLines.extents[line]) / 2 + DisplayOffset(offset, zoom);
 }
 
 int DraggedOffset(int coordinate, int pressCoordinate, double zoom, int startOffset)

@@ -11,6 +11,7 @@
 
 class TMyConstruct;
 class TMyConstructLayout;
+struct TMyLayoutLines;
 
 // Where a split of the selected columns and rows may cut them: the lines a
 // selection cuts, how far from their centres a cut may lie, and where a cut
@@ -45,11 +46,10 @@ Offsets OffsetsWithin(int range);
 // An offset in output pixels at display `zoom`, truncated toward zero.
 int DisplayOffset(int offset, double zoom);
 
-// The canvas coordinate of the cut through column (row) `line` at `offset`
-// from its centre, from the display column (row) edges; none for a line
-// beyond the edges.
-std::optional<int> LineCoordinate(const std::vector<int>& displayEdges, std::uint64_t line, int offset,
-                                  double zoom);
+// The canvas coordinate of the cut through the cells of column (row) `line`
+// at `offset` from their centre, from the display columns (rows); none for a
+// line beyond the last.
+std::optional<int> LineCoordinate(const TMyLayoutLines& displayLines, std::uint64_t line, int offset, double zoom);
 
 // The offset that dragging a cut from canvas coordinate `pressCoordinate`
 // (where it stood at `startOffset`) to `coordinate` gives, truncated toward zero.

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "base/NMyWorkers.h"
 #include "construct/TMyConstruct.h"
@@ -187,8 +188,7 @@ private:
 } // namespace
 
 struct TMyBandComposer::Impl {
-    Impl(const TMyConstruct& construct, const std::vector<int>& columns, const std::vector<int>& rows,
-         const Settings& settings);
+    Impl(const TMyConstruct& construct, const TMyConstructLayout& layout, const Settings& settings);
 
     int BandRows() const;
     void FillBackground(unsigned char* band, int count) const;
@@ -200,16 +200,13 @@ struct TMyBandComposer::Impl {
     std::vector<Placement> placements;
 };
 
-TMyBandComposer::Impl::Impl(const TMyConstruct& construct, const std::vector<int>& columns,
-                            const std::vector<int>& rows, const Settings& settings)
-    : settings(settings), size(columns.back(), rows.back()), stride(std::size_t(std::max(size.x, 0)) * 3)
+TMyBandComposer::Impl::Impl(const TMyConstruct& construct, const TMyConstructLayout& layout,
+                            const Settings& settings)
+    : settings(settings), size(layout.OutputSize()), stride(std::size_t(std::max(size.x, 0)) * 3)
 {
     placements.reserve(construct.GetElements().size());
-    for (const auto& [key, element] : construct.GetElements()) {
-        const wxRect cell(columns[key.first], rows[key.second], TMyConstructLayout::LineExtent(columns, key.first),
-                          TMyConstructLayout::LineExtent(rows, key.second));
-        placements.emplace_back(element, cell, size, settings);
-    }
+    for (const auto& [key, element] : construct.GetElements())
+        placements.emplace_back(element, layout.OutputCellRect(key), size, settings);
 }
 
 int TMyBandComposer::Impl::BandRows() const
@@ -250,9 +247,9 @@ bool TMyBandComposer::Impl::Prepare(const RowSpan& band, unsigned char* rows)
     return read;
 }
 
-TMyBandComposer::TMyBandComposer(const TMyConstruct& construct, const std::vector<int>& columns,
-                                 const std::vector<int>& rows, const Settings& settings)
-    : m_impl(std::make_unique<Impl>(construct, columns, rows, settings))
+TMyBandComposer::TMyBandComposer(const TMyConstruct& construct, const TMyConstructLayout& layout,
+                                 const Settings& settings)
+    : m_impl(std::make_unique<Impl>(construct, layout, settings))
 {
 }
 

@@ -5,9 +5,9 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 class TMyConstruct;
+class TMyConstructLayout;
 
 // Composes a construct at full resolution one band of rows at a time, so
 // that neither the output picture nor every decoded source has to be in
@@ -31,9 +31,9 @@ public:
     // change them. False stops the composition.
     using BandSink = std::function<bool(unsigned char* rows, int count)>;
 
-    // `columns` and `rows` are the output edges of the construct's layout.
-    TMyBandComposer(const TMyConstruct& construct, const std::vector<int>& columns, const std::vector<int>& rows,
-                    const Settings& settings);
+    // Composes the picture of the construct's output layout (`layout` must
+    // be current), its gutters and margin in the background.
+    TMyBandComposer(const TMyConstruct& construct, const TMyConstructLayout& layout, const Settings& settings);
     ~TMyBandComposer();
     TMyBandComposer(const TMyBandComposer&) = delete;
     TMyBandComposer& operator=(const TMyBandComposer&) = delete;

@@ -130,15 +130,19 @@ void SplitElement(ElementMap& split, const TMyElementKey& key, const TMyImageDat
 struct TMyConstruct::Snapshot {
     double zoom;
     ElementMap elements;
+    TMySpacing spacing;
     // Read with the other Exif setting: read again when restored, at any zoom.
     bool readWithOtherExif = false;
 };
 
 class TMyConstruct::Impl {
 public:
+    explicit Impl(const TMySpacing& spacing) : spacing(spacing), history{Snapshot{0, {}, spacing}} {}
+
     ElementMap elements;
+    TMySpacing spacing;
     double zoom = 0;
-    std::deque<Snapshot> history{Snapshot{0, {}}};
+    std::deque<Snapshot> history;
     size_t current = 0;
     std::optional<size_t> saved = 0;
 
@@ -185,6 +189,7 @@ public:
             entry.readWithOtherExif = false;
         }
         elements = DeepCopy(entry.elements);
+        spacing = entry.spacing;
     }
 
     void DropOldest()
@@ -196,7 +201,9 @@ public:
     }
 };
 
-TMyConstruct::TMyConstruct() : m_impl(std::make_unique<Impl>()) {}
+TMyConstruct::TMyConstruct() : TMyConstruct(TMySpacing()) {}
+
+TMyConstruct::TMyConstruct(const TMySpacing& spacing) : m_impl(std::make_unique<Impl>(spacing)) {}
 
 TMyConstruct::~TMyConstruct() = default;
 
@@ -208,6 +215,16 @@ bool TMyConstruct::IsEmpty() const
 void TMyConstruct::Clear()
 {
     m_impl->elements.clear();
+}
+
+const TMySpacing& TMyConstruct::GetSpacing() const
+{
+    return m_impl->spacing;
+}
+
+void TMyConstruct::SetSpacing(const TMySpacing& spacing)
+{
+    m_impl->spacing = spacing;
 }
 
 double TMyConstruct::GetZoom() const
@@ -357,7 +374,7 @@ void TMyConstruct::Push()
     impl.history.erase(impl.history.begin() + impl.current + 1, impl.history.end());
     if (impl.saved && *impl.saved > impl.current)
         impl.saved.reset();
-    impl.history.push_back(Snapshot{impl.zoom, DeepCopy(impl.elements)});
+    impl.history.push_back(Snapshot{impl.zoom, DeepCopy(impl.elements), impl.spacing});
     impl.current = impl.history.size() - 1;
     TrimHistory();
 }
@@ -409,7 +426,16 @@ void TMyConstruct::SetZoom(double zoom)
     for (auto& [key, element] : m_impl->elements)
         element.Reload(zoom);
     m_impl->zoom = zoom;
-    m_impl->history[m_impl->current] = Snapshot{zoom, DeepCopy(m_impl->elements)};
+    // What a dialog previews (align flags and trims, a spacing) is not
+    // recorded: the entry keeps its own and takes the reloaded pictures only.
+    Snapshot& entry = m_impl->history[m_impl->current];
+    ElementMap reloaded = DeepCopy(m_impl->elements);
+    for (auto& [key, element] : reloaded) {
+        const auto recorded = entry.elements.find(key);
+        if (recorded != entry.elements.end())
+            element.SetAlignTrim(recorded->second.GetAlign(), recorded->second.GetTrim());
+    }
+    entry = Snapshot{zoom, std::move(reloaded), entry.spacing};
 }
 
 void TMyConstruct::ApplyOptions()

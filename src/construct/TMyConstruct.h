@@ -7,26 +7,35 @@
 #include <memory>
 #include <set>
 
-#include "image/TMyAlignTrimValue.h"
 #include "construct/TMyElementKey.h"
+#include "construct/TMySpacing.h"
+#include "image/TMyAlignTrimValue.h"
 #include "image/TMyImageData.h"
 
-// The document the user edits: a sparse grid of elements keyed by cell, the
-// zoom at which their display images were made, and the undo history of the
-// grid. Every change made through these operations is recorded only when the
-// caller pushes a history entry afterwards. GUI thread only.
+// The document the user edits: a sparse grid of elements keyed by cell, its
+// spacing, the zoom at which the elements' display images were made, and the
+// undo history of grid and spacing. Every change made through these
+// operations is recorded only when the caller pushes a history entry
+// afterwards. GUI thread only.
 class TMyConstruct {
 public:
     using ElementMap = std::map<TMyElementKey, TMyImageData>;
 
+    // Without spacing, or with `spacing` from the start (the first history
+    // entry holds it too).
     TMyConstruct();
+    explicit TMyConstruct(const TMySpacing& spacing);
     ~TMyConstruct();
     TMyConstruct(const TMyConstruct&) = delete;
     TMyConstruct& operator=(const TMyConstruct&) = delete;
 
     bool IsEmpty() const;
-    // Removes every element (not recorded in the history until Push).
+    // Removes every element (not recorded in the history until Push); the
+    // spacing stays.
     void Clear();
+    const TMySpacing& GetSpacing() const;
+    // Not recorded in the history until Push.
+    void SetSpacing(const TMySpacing& spacing);
     double GetZoom() const;
     // Every element in key order (column first, then row).
     const ElementMap& GetElements() const;
@@ -64,8 +73,9 @@ public:
     // The same for row `row` (output height `cellHeight`), `offset` below its centre.
     void SplitRow(std::uint64_t row, int cellHeight, int offset);
 
-    // History. A new construct has one entry {zoom 0, no element}, current and saved.
-    // Records the elements as a new entry after the current one.
+    // History. A new construct has one entry {zoom 0, no element, its
+    // spacing}, current and saved.
+    // Records the elements and the spacing as a new entry after the current one.
     void Push();
     // Restore the previous / next entry; check CanUndo / CanRedo first.
     void Undo();
@@ -75,7 +85,10 @@ public:
     // The current entry is the one last written to a file.
     void MarkSaved();
     bool IsSaved() const;
-    // Reloads every element at `zoom` and updates the current entry; adds no entry.
+    // Reloads every element at `zoom` and gives the current entry the
+    // reloaded pictures; what the entry recorded of align flags, trims and
+    // spacing stays, so that a preview a dialog shows meanwhile is never
+    // recorded. Adds no entry.
     void SetZoom(double zoom);
     // Applies changed options: placeholder colour and undo depth.
     void ApplyOptions();

@@ -11,6 +11,7 @@
 #include "construct/TMyBandComposer.h"
 #include "construct/TMyConstruct.h"
 #include "construct/TMyRowWriter.h"
+#include "image/TMyImageCache.h"
 #include "platform/NMyFileReplace.h"
 #include "settings/TMyOptionStore.h"
 
@@ -20,25 +21,36 @@ using ElementMap = TMyConstruct::ElementMap;
 using ElementSize = int (TMyImageData::*)() const;
 using KeyIndex = std::uint64_t TMyElementKey::*;
 
-// Edges from `origin`: each line is as wide as its widest element; lines
-// without an element (or only elements of no extent) take no room.
-std::vector<int> Edges(const ElementMap& elements, KeyIndex axis, ElementSize size, int origin)
+// One axis from `origin`: each line is as wide as its widest element; lines
+// without an element (or only elements of no extent) take no room. The
+// gutter follows every line that holds an element but the last line, and the
+// margin the last line.
+TMyLayoutLines Lines(const ElementMap& elements, KeyIndex axis, ElementSize size, int origin, int gutter,
+                     int margin)
 {
-    std::vector<int> extents;
+    TMyLayoutLines lines;
+    std::vector<bool> held;
     for (const auto& [key, element] : elements) {
         const std::uint64_t line = key.*axis;
-        if (line >= extents.size())
-            extents.resize(line + 1, 0);
-        extents[line] = std::max(extents[line], (element.*size)());
+        if (line >= lines.extents.size()) {
+            lines.extents.resize(line + 1, 0);
+            held.resize(line + 1, false);
+        }
+        lines.extents[line] = std::max(lines.extents[line], (element.*size)());
+        held[line] = true;
     }
-    std::vector<int> edges{origin};
-    for (const int extent : extents)
-        edges.push_back(edges.back() + extent);
-    return edges;
+    // The last line always holds an element: there are no lines after it.
+    lines.edges.push_back(origin);
+    for (std::uint64_t line = 0; line < lines.Count(); ++line)
+        lines.edges.push_back(lines.edges.back() + lines.extents[line] +
+                              (held[line] && line + 1 < lines.Count() ? gutter : 0));
+    lines.end = lines.edges.back() + margin;
+    return lines;
 }
 
-// Index of the line whose span (edge k, edge k + 1] holds `coordinate`; the
-// coordinate must lie within (first edge, last edge].
+// Index of the line whose span (edge k, edge k + 1], its cells and the gutter
+// after them, holds `coordinate`; the coordinate must lie within (first
+// edge, last edge].
 std::uint64_t LineAt(const std::vector<int>& edges, int coordinate)
 {
     return std::lower_bound(edges.begin(), edges.end(), coordinate) - edges.begin() - 1;
@@ -49,109 +61,173 @@ bool InsideGrid(const std::vector<int>& edges, int coordinate)
     return edges.front() < coordinate && coordinate <= edges.back();
 }
 
-std::uint64_t LineCount(const std::vector<int>& edges)
+// The line whose cells (not its gutter) hold `coordinate`, as LineAt.
+std::optional<std::uint64_t> CellLineAt(const TMyLayoutLines& lines, int coordinate)
 {
-    return edges.size() - 1;
+    if (!InsideGrid(lines.edges, coordinate))
+        return std::nullopt;
+    const std::uint64_t line = LineAt(lines.edges, coordinate);
+    if (coordinate > lines.edges[line] + lines.extents[line])
+        return std::nullopt;
+    return line;
 }
 
 // One axis of a drop: the line it lands in and whether a line is inserted first.
-std::pair<std::uint64_t, bool> DropLineAt(const std::vector<int>& edges, int coordinate)
+std::pair<std::uint64_t, bool> DropLineAt(const TMyLayoutLines& lines, int coordinate)
 {
-    if (LineCount(edges) == 0)
+    if (lines.Count() == 0)
         return {0, false};
-    if (coordinate <= edges.front())
+    if (coordinate <= lines.edges.front())
         return {0, true};
-    if (coordinate > edges.back())
-        return {LineCount(edges), false};
-    return {LineAt(edges, coordinate), false};
+    if (coordinate > lines.edges.back())
+        return {lines.Count(), false};
+    return {LineAt(lines.edges, coordinate), false};
 }
 
 // One axis of the drop highlight: start and extent.
-std::pair<int, int> DropSpan(const std::vector<int>& edges, int coordinate, int margin)
+std::pair<int, int> DropSpan(const TMyLayoutLines& lines, int coordinate, int margin)
 {
-    if (coordinate <= edges.front())
-        return {edges.front() - margin, margin};
-    if (coordinate > edges.back())
-        return {edges.back(), margin};
-    const std::uint64_t line = LineAt(edges, coordinate);
-    return {edges[line], TMyConstructLayout::LineExtent(edges, line)};
+    if (coordinate <= lines.edges.front())
+        return {lines.edges.front() - margin, margin};
+    if (coordinate > lines.edges.back())
+        return {lines.edges.back(), margin};
+    const std::uint64_t line = LineAt(lines.edges, coordinate);
+    return {lines.edges[line], lines.extents[line]};
 }
 
-// Lines whose both edges lie in [start, end): the end strictly.
-std::vector<std::uint64_t> EnclosedLines(const std::vector<int>& edges, int start, int end)
+// Lines whose cells lie in [start, end): the end strictly.
+std::vector<std::uint64_t> EnclosedLines(const TMyLayoutLines& lines, int start, int end)
 {
-    std::vector<std::uint64_t> lines;
-    for (std::uint64_t line = 0; line < LineCount(edges); ++line)
-        if (edges[line] >= start && edges[line + 1] < end)
-            lines.push_back(line);
-    return lines;
+    std::vector<std::uint64_t> enclosed;
+    for (std::uint64_t line = 0; line < lines.Count(); ++line)
+        if (lines.edges[line] >= start && lines.edges[line] + lines.extents[line] < end)
+            enclosed.push_back(line);
+    return enclosed;
+}
+
+wxRect Cell(const TMyLayoutLines& columns, const TMyLayoutLines& rows, const TMyElementKey& key)
+{
+    if (key.first >= columns.Count() || key.second >= rows.Count())
+        return wxRect();
+    return wxRect(columns.edges[key.first], rows.edges[key.second], columns.extents[key.first],
+                  rows.extents[key.second]);
 }
 
 } // namespace
 
 class TMyConstructLayout::Impl {
 public:
-    std::vector<int> displayColumns{GetAppStrings().EmptyCellWidth};
-    std::vector<int> displayRows{GetAppStrings().EmptyCellHeight};
-    std::vector<int> outputColumns{0};
-    std::vector<int> outputRows{0};
+    TMyLayoutLines displayColumns;
+    TMyLayoutLines displayRows;
+    TMyLayoutLines outputColumns;
+    TMyLayoutLines outputRows;
+    // The construct's margin on the canvas.
+    int displayMargin = 0;
 };
 
-TMyConstructLayout::TMyConstructLayout() : m_impl(std::make_unique<Impl>()) {}
+TMyConstructLayout::TMyConstructLayout() : m_impl(std::make_unique<Impl>())
+{
+    Update(TMyConstruct());
+}
 
 TMyConstructLayout::~TMyConstructLayout() = default;
 
+// A construct without elements has no picture, so no margin either.
 void TMyConstructLayout::Update(const TMyConstruct& construct)
 {
     const ElementMap& elements = construct.GetElements();
     const TMyAppStrings& strings = GetAppStrings();
-    m_impl->displayColumns = Edges(elements, &TMyElementKey::first, &TMyImageData::GetDisplayTrimmedWidth,
-                                   strings.EmptyCellWidth);
-    m_impl->displayRows = Edges(elements, &TMyElementKey::second, &TMyImageData::GetDisplayTrimmedHeight,
-                                strings.EmptyCellHeight);
-    m_impl->outputColumns = Edges(elements, &TMyElementKey::first, &TMyImageData::GetTrimmedWidth, 0);
-    m_impl->outputRows = Edges(elements, &TMyElementKey::second, &TMyImageData::GetTrimmedHeight, 0);
+    const TMySpacing spacing = construct.GetSpacing();
+    const int margin = elements.empty() ? 0 : spacing.margin;
+    const double zoom = construct.GetZoom();
+    const wxSize gutters = TMyImageCache::ScaledSize(wxSize(spacing.columns, spacing.rows), zoom);
+    const int displayMargin = TMyImageCache::ScaledSize(wxSize(margin, 0), zoom).x;
+    Impl& impl = *m_impl;
+    impl.displayMargin = displayMargin;
+    impl.displayColumns = Lines(elements, &TMyElementKey::first, &TMyImageData::GetDisplayTrimmedWidth,
+                                strings.EmptyCellWidth + displayMargin, gutters.x,
+                                displayMargin + strings.EmptyCellWidth);
+    impl.displayRows = Lines(elements, &TMyElementKey::second, &TMyImageData::GetDisplayTrimmedHeight,
+                             strings.EmptyCellHeight + displayMargin, gutters.y,
+                             displayMargin + strings.EmptyCellHeight);
+    impl.outputColumns = Lines(elements, &TMyElementKey::first, &TMyImageData::GetTrimmedWidth, margin,
+                               spacing.columns, margin);
+    impl.outputRows = Lines(elements, &TMyElementKey::second, &TMyImageData::GetTrimmedHeight, margin,
+                            spacing.rows, margin);
 }
 
-const std::vector<int>& TMyConstructLayout::GetDisplayColumnEdges() const
+const TMyLayoutLines& TMyConstructLayout::GetDisplayColumns() const
 {
     return m_impl->displayColumns;
 }
 
-const std::vector<int>& TMyConstructLayout::GetDisplayRowEdges() const
+const TMyLayoutLines& TMyConstructLayout::GetDisplayRows() const
 {
     return m_impl->displayRows;
 }
 
-const std::vector<int>& TMyConstructLayout::GetOutputColumnEdges() const
+const TMyLayoutLines& TMyConstructLayout::GetOutputColumns() const
 {
     return m_impl->outputColumns;
 }
 
-const std::vector<int>& TMyConstructLayout::GetOutputRowEdges() const
+const TMyLayoutLines& TMyConstructLayout::GetOutputRows() const
 {
     return m_impl->outputRows;
 }
 
-int TMyConstructLayout::LineExtent(const std::vector<int>& edges, std::uint64_t line)
+const std::vector<int>& TMyConstructLayout::GetDisplayColumnEdges() const
 {
-    if (line + 1 >= edges.size())
-        return 0;
-    return edges[line + 1] - edges[line];
+    return m_impl->displayColumns.edges;
+}
+
+const std::vector<int>& TMyConstructLayout::GetDisplayRowEdges() const
+{
+    return m_impl->displayRows.edges;
+}
+
+const std::vector<int>& TMyConstructLayout::GetOutputColumnEdges() const
+{
+    return m_impl->outputColumns.edges;
+}
+
+const std::vector<int>& TMyConstructLayout::GetOutputRowEdges() const
+{
+    return m_impl->outputRows.edges;
+}
+
+wxSize TMyConstructLayout::OutputSize() const
+{
+    return wxSize(m_impl->outputColumns.end, m_impl->outputRows.end);
+}
+
+wxRect TMyConstructLayout::OutputCellRect(const TMyElementKey& key) const
+{
+    return Cell(m_impl->outputColumns, m_impl->outputRows, key);
 }
 
 wxSize TMyConstructLayout::CanvasSize() const
 {
-    const TMyAppStrings& strings = GetAppStrings();
-    return wxSize(m_impl->displayColumns.back() + strings.EmptyCellWidth,
-                  m_impl->displayRows.back() + strings.EmptyCellHeight);
+    return wxSize(m_impl->displayColumns.end, m_impl->displayRows.end);
+}
+
+wxRect TMyConstructLayout::DisplayPictureRect() const
+{
+    const TMyLayoutLines& columns = m_impl->displayColumns;
+    const TMyLayoutLines& rows = m_impl->displayRows;
+    const int margin = m_impl->displayMargin;
+    return wxRect(columns.edges.front() - margin, rows.edges.front() - margin,
+                  columns.edges.back() - columns.edges.front() + 2 * margin,
+                  rows.edges.back() - rows.edges.front() + 2 * margin);
 }
 
 std::optional<TMyElementKey> TMyConstructLayout::CellAt(const wxPoint& point) const
 {
-    if (!InsideGrid(m_impl->displayColumns, point.x) || !InsideGrid(m_impl->displayRows, point.y))
+    const std::optional<std::uint64_t> column = CellLineAt(m_impl->displayColumns, point.x);
+    const std::optional<std::uint64_t> row = CellLineAt(m_impl->displayRows, point.y);
+    if (!column || !row)
         return std::nullopt;
-    return TMyElementKey(LineAt(m_impl->displayColumns, point.x), LineAt(m_impl->displayRows, point.y));
+    return TMyElementKey(*column, *row);
 }
 
 std::pair<TMyElementKey, TMyInsertFlags> TMyConstructLayout::DropCellAt(const wxPoint& point) const
@@ -163,12 +239,7 @@ std::pair<TMyElementKey, TMyInsertFlags> TMyConstructLayout::DropCellAt(const wx
 
 wxRect TMyConstructLayout::CellRect(const TMyElementKey& key) const
 {
-    const std::vector<int>& columns = m_impl->displayColumns;
-    const std::vector<int>& rows = m_impl->displayRows;
-    if (key.first >= LineCount(columns) || key.second >= LineCount(rows))
-        return wxRect();
-    return wxRect(columns[key.first], rows[key.second], LineExtent(columns, key.first),
-                  LineExtent(rows, key.second));
+    return Cell(m_impl->displayColumns, m_impl->displayRows, key);
 }
 
 wxRect TMyConstructLayout::DropCellRect(const wxPoint& point) const
@@ -179,11 +250,12 @@ wxRect TMyConstructLayout::DropCellRect(const wxPoint& point) const
 
 wxRect TMyConstructLayout::DropCellRect(const wxPoint& point, int marginX, int marginY) const
 {
-    const std::vector<int>& columns = m_impl->displayColumns;
-    const std::vector<int>& rows = m_impl->displayRows;
-    if (LineCount(columns) == 0 || LineCount(rows) == 0)
+    const TMyLayoutLines& columns = m_impl->displayColumns;
+    const TMyLayoutLines& rows = m_impl->displayRows;
+    if (columns.Count() == 0 || rows.Count() == 0)
         return GetAppStrings().NoCellRect;
-    if (point.x >= columns.back() + marginX || point.y >= rows.back() + marginY)
+    const int margin = m_impl->displayMargin;
+    if (point.x >= columns.edges.back() + margin + marginX || point.y >= rows.edges.back() + margin + marginY)
         return wxRect();
     const auto [x, width] = DropSpan(columns, point.x, marginX);
     const auto [y, height] = DropSpan(rows, point.y, marginY);
@@ -214,15 +286,14 @@ std::optional<TMyElementGeometry> TMyConstructLayout::ElementGeometry(const TMyC
                                                                       const TMyElementKey& key) const
 {
     const TMyImageData& element = construct.FindElement(key);
-    const std::vector<int>& columns = m_impl->outputColumns;
-    const std::vector<int>& rows = m_impl->outputRows;
-    if (!element || key.first >= LineCount(columns) || key.second >= LineCount(rows))
+    const wxRect cell = OutputCellRect(key);
+    if (!element || cell.IsEmpty())
         return std::nullopt;
     const TMyTrims& trims = element.GetTrim();
     return TMyElementGeometry{key.second + 1,
                               key.first + 1,
-                              LineExtent(columns, key.first),
-                              LineExtent(rows, key.second),
+                              cell.width,
+                              cell.height,
                               element.GetRotationLetter(),
                               element.GetAlignLetters(),
                               element.GetTrimmedWidth(),
@@ -243,7 +314,7 @@ bool TMyConstructLayout::Save(const TMyConstruct& construct, const wxString& pat
     const TMyBandComposer::Settings settings{options.BackgroundColor(), options.InvalidImageColor(),
                                              options.UseExifOrientation(),
                                              NMyWorkers::Cores(), 0};
-    TMyBandComposer composer(construct, m_impl->outputColumns, m_impl->outputRows, settings);
+    TMyBandComposer composer(construct, *this, settings);
     const wxSize size = composer.GetSize();
     if (size.x <= 0 || size.y <= 0)
         return false;

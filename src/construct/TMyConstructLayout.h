@@ -35,9 +35,32 @@ struct TMyElementGeometry {
     bool valid;
 };
 
-// The geometry of a construct: cumulative column and row edges on the canvas
-// (display zoom, inside a margin) and in the output picture (full
-// resolution), hit tests on them, and the two compositions. Recomputed by
+// One axis of a layout in one coordinate system (columns or rows, on the
+// canvas or in the output). Entry k of `edges` is where the cells of line k
+// begin, the last entry where the last line's cells end; `extents` holds
+// each line's cell width (height). Between a line's end and the next edge
+// lies the gutter; without one, each edge is where the line before ends.
+// `end` is where the picture (the canvas) ends, past the last edge by the
+// margin.
+struct TMyLayoutLines {
+    std::vector<int> edges;
+    std::vector<int> extents;
+    int end = 0;
+
+    std::uint64_t Count() const { return extents.size(); }
+    // The cells' extent of `line`; 0 for a line beyond the last.
+    int Extent(std::uint64_t line) const { return line < extents.size() ? extents[line] : 0; }
+};
+
+// The geometry of a construct: the columns and rows on the canvas (display
+// zoom, inside the canvas margin of EmptyCellWidth x EmptyCellHeight) and in
+// the output picture (full resolution), hit tests on them, and the two
+// compositions. Each line is as wide (high) as its widest (highest) element.
+// The construct's spacing puts its gutter after every line that holds an
+// element up to the last such line, so a line without an element (a split
+// can leave one) takes no room, and its margin around the lines of a
+// construct that has an element. On the canvas gutters and margin are scaled
+// to the zoom as the pictures are (at least a pixel each). Recomputed by
 // Update after every change of the construct; nothing else keeps it in step.
 class TMyConstructLayout {
 public:
@@ -48,32 +71,43 @@ public:
 
     void Update(const TMyConstruct& construct);
 
-    // Entry k is the left (top) edge of column (row) k; the last is the right
-    // (bottom) edge of the last one. Display edges start at the margin, output edges at 0.
+    const TMyLayoutLines& GetDisplayColumns() const;
+    const TMyLayoutLines& GetDisplayRows() const;
+    const TMyLayoutLines& GetOutputColumns() const;
+    const TMyLayoutLines& GetOutputRows() const;
+    // Their edges: display edges start at the canvas margin plus the
+    // construct's margin at display zoom, output edges at the margin.
     const std::vector<int>& GetDisplayColumnEdges() const;
     const std::vector<int>& GetDisplayRowEdges() const;
     const std::vector<int>& GetOutputColumnEdges() const;
     const std::vector<int>& GetOutputRowEdges() const;
-    // The width (height) of column (row) `line` from such edges; 0 for a line
-    // the edges do not count (a column a split left empty).
-    static int LineExtent(const std::vector<int>& edges, std::uint64_t line);
 
-    // The grid with its margin on every side.
+    // The output picture's size: the lines with their gutters and the margin
+    // on every side.
+    wxSize OutputSize() const;
+    // The cell of `key` in the output picture; empty for a key beyond the lines.
+    wxRect OutputCellRect(const TMyElementKey& key) const;
+    // The picture with the canvas margin on every side.
     wxSize CanvasSize() const;
+    // Where the picture, the construct's margin included, lies on the canvas.
+    wxRect DisplayPictureRect() const;
     // The cell under a display point; a point on an edge belongs to the cell
-    // left of or above it. None outside the grid.
+    // left of or above it. None outside the grid and on a gutter.
     std::optional<TMyElementKey> CellAt(const wxPoint& point) const;
-    // Where a drop at a display point lands: at or before the first edge a new
-    // first column (row) is inserted, past the last edge the cell one past the
-    // last. (0, 0) without flags on an empty construct.
+    // Where a drop at a display point lands: at or before the first edge (the
+    // construct's margin included) a new first column (row) is inserted, past
+    // the last edge the cell one past the last; on a gutter the cell left of
+    // (above) it. (0, 0) without flags on an empty construct.
     std::pair<TMyElementKey, TMyInsertFlags> DropCellAt(const wxPoint& point) const;
+    // The display cell of `key`; empty for a key beyond the lines.
     wxRect CellRect(const TMyElementKey& key) const;
-    // The highlight under a drag: the cell under the point, or a virtual cell
+    // The highlight under a drag: the cell a drop lands in, or a virtual cell
     // of the margin's width (height) just before or after the grid; empty at
-    // or beyond the far margin; the whole area of an empty construct.
+    // or beyond the far margin (past the construct's margin); the whole area
+    // of an empty construct.
     wxRect DropCellRect(const wxPoint& point) const;
     wxRect DropCellRect(const wxPoint& point, int marginX, int marginY) const;
-    // Every cell whose four edges lie within `rect` (right and bottom strictly).
+    // Every cell whose four sides lie within `rect` (right and bottom strictly).
     std::set<TMyElementKey> EnclosedCells(const wxRect& rect) const;
     // Top-left of an element of `size` in `cell` by its align flags; west
     // wins over east and north over south.
@@ -83,7 +117,9 @@ public:
     std::optional<TMyElementGeometry> ElementGeometry(const TMyConstruct& construct,
                                                       const TMyElementKey& key) const;
 
-    // Draws the construct at display zoom on `dc` (GUI library only).
+    // Draws the construct at display zoom on `dc`: the picture's area,
+    // margin and gutters included, in the background colour, then the
+    // elements (GUI library only).
     void DrawDisplay(wxDC& dc, const TMyConstruct& construct) const;
     // Draws one element's trimmed display image with its top-left at
     // `placed`, as DrawDisplay draws each element (GUI library only).

@@ -32,10 +32,7 @@ void TMyConstructLayout::DrawDisplay(wxDC& dc, const TMyConstruct& construct) co
     const TMyDrawStyle style{wxPen(wxPenInfo(background, 1).Join(wxJOIN_MITER)),
                              wxBrush(background, wxBRUSHSTYLE_SOLID), wxCOPY};
     TMyDrawStyleScope scope(dc, style);
-    const std::vector<int>& columns = GetDisplayColumnEdges();
-    const std::vector<int>& rows = GetDisplayRowEdges();
-    dc.DrawRectangle(columns.front(), rows.front(), columns.back() - columns.front(),
-                     rows.back() - rows.front());
+    dc.DrawRectangle(DisplayPictureRect());
 
     for (const auto& [key, element] : construct.GetElements()) {
         const wxSize size(element.GetDisplayTrimmedWidth(), element.GetDisplayTrimmedHeight());

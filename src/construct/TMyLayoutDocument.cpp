@@ -39,6 +39,9 @@ const char* const ElementName = "element";
 const char* const SourceName = "source";
 const char* const AlignName = "align";
 const char* const TrimName = "trim";
+const char* const SpacingName = "spacing";
+// The format of a document without spacing, which older programs read too.
+constexpr long PlainFormatVersion = 1;
 const char* const SideNames[SideCount] = {"north", "east", "south", "west"};
 
 // A refusal on the way through a file; its text is for the user.
@@ -150,6 +153,33 @@ TMyLayoutEntry ReadEntry(const wxXmlNode& node, const wxString& folder)
     return entry;
 }
 
+// The spacing of a format 2 root: none without the element, which may only
+// be the first.
+TMySpacing ReadSpacing(const wxXmlNode& root)
+{
+    const wxXmlNode* first = root.GetChildren();
+    while (first && first->GetType() != wxXML_ELEMENT_NODE)
+        first = first->GetNext();
+    for (const wxXmlNode* child = first ? first->GetNext() : nullptr; child; child = child->GetNext())
+        if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == SpacingName)
+            throw Refusal{Damaged(wxString::Format(_("unexpected element \"%s\""), SpacingName))};
+    if (!first || first->GetName() != SpacingName)
+        return TMySpacing();
+    const long maximum = GetAppStrings().SpacingMaximum;
+    return TMySpacing{static_cast<int>(Number(*first, "columns", 0, maximum)),
+                      static_cast<int>(Number(*first, "rows", 0, maximum)),
+                      static_cast<int>(Number(*first, "margin", 0, maximum))};
+}
+
+void WriteSpacing(wxXmlNode& root, const TMySpacing& spacing)
+{
+    auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, SpacingName);
+    node->AddAttribute("columns", wxString::Format("%d", spacing.columns));
+    node->AddAttribute("rows", wxString::Format("%d", spacing.rows));
+    node->AddAttribute("margin", wxString::Format("%d", spacing.margin));
+    root.AddChild(node);
+}
+
 wxXmlNode* NewChild(wxXmlNode& parent, const wxString& name)
 {
     auto* child = new wxXmlNode(wxXML_ELEMENT_NODE, name);
@@ -216,11 +246,16 @@ const wxXmlNode& Root(const wxXmlDocument& document)
     const wxXmlNode* root = document.GetRoot();
     if (!root || root->GetName() != RootName)
         throw Refusal{_("The file is not a layout.")};
-    const long version = Number(*root, "version", 1, LONG_MAX);
+    return *root;
+}
+
+long Version(const wxXmlNode& root)
+{
+    const long version = Number(root, "version", 1, LONG_MAX);
     if (version > TMyLayoutDocument::FormatVersion)
         throw Refusal{wxString::Format(_("The layout was written by a newer version of the program (format %ld)."),
                                        version)};
-    return *root;
+    return version;
 }
 
 // The trims clamped to the align/trim dialog's ranges for a picture of
@@ -266,15 +301,20 @@ wxString TMyLayoutOpenReport::Message() const
 class TMyLayoutDocument::Impl {
 public:
     double zoom = 1.0;
+    TMySpacing spacing;
     std::vector<TMyLayoutEntry> entries;
 
     void Read(const wxXmlNode& root, const wxString& folder)
     {
-        CheckChildNames(root, {ElementName});
+        const bool plain = Version(root) == PlainFormatVersion;
+        CheckChildNames(root,
+                        plain ? std::set<wxString>{ElementName} : std::set<wxString>{SpacingName, ElementName});
         zoom = Zoom(root);
+        if (!plain)
+            spacing = ReadSpacing(root);
         std::set<TMyElementKey> keys;
         for (const wxXmlNode* child = root.GetChildren(); child; child = child->GetNext()) {
-            if (child->GetType() != wxXML_ELEMENT_NODE)
+            if (child->GetType() != wxXML_ELEMENT_NODE || child->GetName() == SpacingName)
                 continue;
             entries.push_back(ReadEntry(*child, folder));
             const TMyElementKey& key = entries.back().key;
@@ -298,6 +338,7 @@ TMyLayoutDocument TMyLayoutDocument::FromConstruct(const TMyConstruct& construct
 {
     TMyLayoutDocument document;
     document.m_impl->zoom = zoom;
+    document.m_impl->spacing = construct.GetSpacing();
     for (const auto& [key, element] : construct.GetElements())
         document.m_impl->entries.push_back({key, element.GetPath(), element.GetRotation(), element.GetAlign(),
                                             element.GetTrim(), wxSize(element.GetWidth(), element.GetHeight())});
@@ -307,6 +348,11 @@ TMyLayoutDocument TMyLayoutDocument::FromConstruct(const TMyConstruct& construct
 double TMyLayoutDocument::GetZoom() const
 {
     return m_impl->zoom;
+}
+
+const TMySpacing& TMyLayoutDocument::GetSpacing() const
+{
+    return m_impl->spacing;
 }
 
 const std::vector<TMyLayoutEntry>& TMyLayoutDocument::GetEntries() const
@@ -324,9 +370,12 @@ bool TMyLayoutDocument::Save(const wxString& path, wxString& error) const
     const wxString folder = wxFileName(path).GetPath();
     wxXmlDocument document;
     auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, RootName);
-    root->AddAttribute("version", wxString::Format("%ld", FormatVersion));
+    const bool plain = m_impl->spacing.IsNone();
+    root->AddAttribute("version", wxString::Format("%ld", plain ? PlainFormatVersion : FormatVersion));
     root->AddAttribute("zoom", wxString::FromCDouble(m_impl->zoom));
     document.SetRoot(root);
+    if (!plain)
+        WriteSpacing(*root, m_impl->spacing);
     for (const TMyLayoutEntry& entry : m_impl->entries)
         WriteEntry(*root, entry, folder);
     const auto write = [&document](wxOutputStream& out) { return document.Save(out, 2) && out.IsOk(); };
@@ -354,6 +403,7 @@ TMyLayoutOpenReport TMyLayoutDocument::ApplyTo(TMyConstruct& construct) const
 {
     TMyLayoutOpenReport report;
     construct.Clear();
+    construct.SetSpacing(m_impl->spacing);
     for (const TMyLayoutEntry& entry : m_impl->entries) {
         TMyImageData element = TMyImageData::Create(entry.path, construct.GetZoom(), entry.rotation, entry.size);
         if (!element.IsValid())

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "construct/TMyElementKey.h"
+#include "construct/TMySpacing.h"
 #include "image/TMyAlignTrimValue.h"
 
 class TMyConstruct;
@@ -37,24 +38,29 @@ struct TMyLayoutOpenReport {
 };
 
 // A layout document (*.mosaic): a versioned XML file holding the elements of
-// a construct with their cells, sources, rotations, align flags and trims, and
-// the zoom it was shown at. Sources under the document's folder are stored
-// relative to it, so a folder of pictures and layouts can move as a whole.
+// a construct with their cells, sources, rotations, align flags and trims, its
+// spacing, and the zoom it was shown at. Sources under the document's folder
+// are stored relative to it, so a folder of pictures and layouts can move as a
+// whole. A spacing is written as the first child of the root in format 2; a
+// document without spacing is written in format 1, which older programs read.
 // Reading refuses anything damaged, newer or out of range with a message and
 // leaves the document as it was. Runs without a display.
 class TMyLayoutDocument {
 public:
-    static constexpr long FormatVersion = 1;
+    // The newest format this program reads.
+    static constexpr long FormatVersion = 2;
 
     TMyLayoutDocument();
     ~TMyLayoutDocument();
     TMyLayoutDocument(TMyLayoutDocument&&) noexcept;
     TMyLayoutDocument& operator=(TMyLayoutDocument&&) noexcept;
 
-    // The elements of `construct` in key order, and `zoom`.
+    // The elements of `construct` in key order, its spacing, and `zoom`.
     static TMyLayoutDocument FromConstruct(const TMyConstruct& construct, double zoom);
 
     double GetZoom() const;
+    // None for a document read without one.
+    const TMySpacing& GetSpacing() const;
     const std::vector<TMyLayoutEntry>& GetEntries() const;
 
     // Writes the document to `path`, replacing a file there only once the new
@@ -65,8 +71,9 @@ public:
     bool Load(const wxString& path, wxString& error);
 
     // Replaces every element of `construct` by the document's, read at the
-    // construct's zoom. Unreadable sources become placeholders of their stored
-    // size; trims that no longer fit are clamped. Records no history entry.
+    // construct's zoom, and its spacing by the document's. Unreadable sources
+    // become placeholders of their stored size; trims that no longer fit are
+    // clamped. Records no history entry.
     TMyLayoutOpenReport ApplyTo(TMyConstruct& construct) const;
 
 private:

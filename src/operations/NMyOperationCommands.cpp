@@ -5,6 +5,7 @@
 #include "operations/TMyAlignTrimOp.h"
 #include "operations/TMyDialogAlignTrim.h"
 #include "operations/TMyDialogSplit.h"
+#include "operations/TMySpacingEditor.h"
 #include "operations/TMySplit.h"
 #include "operations/TMySplitOp.h"
 #include "pane/TMyImagePane.h"
@@ -64,6 +65,18 @@ bool RunSplit(TMyImagePane& pane, const std::function<void(wxDialog*)>& onDialog
     controller.SetSizeLimit(range.x, range.y);
     const bool ok = controller.Run();
     pane.EndSplit(ok);
+    return ok;
+}
+
+bool RunSpacing(TMyImagePane& pane, const std::function<void(wxDialog*)>& onDialog)
+{
+    TMyDoubleBufferScope buffering(pane.GetCanvas());
+    pane.SetOperationFactory(CreateCanvasOperation);
+    const TMySpacing before = pane.GetSpacing();
+    TMySpacingEditor editor(before, CreateClosure(&TMyImagePane::PreviewSpacing, &pane),
+                            CreateClosure(&TMyImagePane::SetSelectingFrameHidden, &pane), onDialog);
+    const bool ok = editor.Run();
+    pane.EndSpacing(before, ok);
     return ok;
 }
 

@@ -8,7 +8,7 @@
 class TMyImagePane;
 class wxDialog;
 
-// The two element operations as the main frame runs them, and the canvas
+// The operations with a dialog as the main frame runs them, and the canvas
 // operations the image pane makes for their dialogs.
 namespace NMyOperationCommands {
 
@@ -28,5 +28,11 @@ bool RunAlignTrim(TMyImagePane& pane, const std::function<void(wxDialog*)>& onDi
 // then splits the selected columns and rows and records one history step
 // (OK, true) or changes nothing (Cancel, false). `onDialog` as above.
 bool RunSplit(TMyImagePane& pane, const std::function<void(wxDialog*)>& onDialog);
+
+// "Spacing": runs the dialog with the construct previewed at the spacing it
+// shows, then keeps that spacing, recorded as one history step when it
+// differs from the one before (OK, true), or shows the construct as before
+// (Cancel, false). `onDialog` as above.
+bool RunSpacing(TMyImagePane& pane, const std::function<void(wxDialog*)>& onDialog);
 
 } // namespace NMyOperationCommands

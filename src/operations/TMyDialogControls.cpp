@@ -43,3 +43,10 @@ wxCheckBox* AddHideFrameAndButtons(wxDialog* dialog, wxSizer* top, wxWindowID hi
     top->Add(buttons, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 5);
     return hideFrame;
 }
+
+TMyRegValues::ValueSet CheckBoxValueSet(wxCheckBox* checkBox, const char* valueName, long defaultValue)
+{
+    return TMyRegValues::ValueSet([checkBox](long& checked) { checked = checkBox->GetValue() ? 1 : 0; },
+                                  [checkBox](const long& checked) { checkBox->SetValue(checked != 0); },
+                                  std::pair<wxString, long>(valueName, defaultValue));
+}

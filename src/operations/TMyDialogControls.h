@@ -3,6 +3,8 @@
 #include <wx/bmpbuttn.h>
 #include <wx/spinctrl.h>
 
+#include "settings/TMyRegValues.h"
+
 class wxCheckBox;
 class wxDialog;
 class wxSizer;
@@ -24,3 +26,8 @@ wxSpinCtrl* CreateSpinCtrl(wxWindow* parent, wxWindowID id, int min, int max, in
 // "Hide selecting frame" check box on the right above the centred OK and
 // Cancel buttons. Returns the check box.
 wxCheckBox* AddHideFrameAndButtons(wxDialog* dialog, wxSizer* top, wxWindowID hideFrameId);
+
+// A dialog's persisted check box: the stored value (0 or 1; `defaultValue`
+// when none is stored) checks it when read, its state is stored when written.
+// The check box must outlive the dialog's values.
+TMyRegValues::ValueSet CheckBoxValueSet(wxCheckBox* checkBox, const char* valueName, long defaultValue);

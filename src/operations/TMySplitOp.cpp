@@ -165,37 +165,33 @@ void TMySplitOp::Impl::FollowLines()
                         + NMySplitRange::DisplayOffset(m_connection->GetStartValue(), m_zoom);
 }
 
+// From the first to the last edge of the columns and rows, the margin left out.
 void TMySplitOp::Impl::ComputeGrid()
 {
-    const TMyAppStrings& strings = GetAppStrings();
-    const wxSize canvas = m_layout.CanvasSize();
-    m_grid = wxRect(wxPoint(strings.EmptyCellWidth, strings.EmptyCellHeight),
-                    wxPoint(canvas.x - strings.EmptyCellWidth, canvas.y - strings.EmptyCellHeight));
+    const std::vector<int>& columns = m_layout.GetDisplayColumnEdges();
+    const std::vector<int>& rows = m_layout.GetDisplayRowEdges();
+    m_grid = wxRect(wxPoint(columns.front(), rows.front()), wxPoint(columns.back(), rows.back()));
 }
 
-// A line runs through the centre of each selected column (row), moved by
-// the position at display zoom, across the whole grid.
+// A line runs through the centre of the cells of each selected column (row),
+// moved by the position at display zoom, across the whole grid.
 void TMySplitOp::Impl::ComputeLines()
 {
-    const TMyAppStrings& strings = GetAppStrings();
-    const wxSize canvas = m_layout.CanvasSize();
     m_lines.clear();
     if (m_verticalOn) {
         for (std::uint64_t column : m_columns) {
-            const std::optional<int> x =
-                NMySplitRange::LineCoordinate(m_layout.GetDisplayColumnEdges(), column, m_verticalPosition, m_zoom);
+            const std::optional<int> x = NMySplitRange::LineCoordinate(m_layout.GetDisplayColumns(), column,
+                                                                       m_verticalPosition, m_zoom);
             if (x)
-                m_lines.push_back({wxPoint(*x, strings.EmptyCellHeight),
-                                   wxPoint(*x, canvas.y - strings.EmptyCellHeight + 1)});
+                m_lines.push_back({wxPoint(*x, m_grid.GetTop()), wxPoint(*x, m_grid.GetBottom() + 1)});
         }
     }
     if (m_horizontalOn) {
         for (std::uint64_t row : m_rows) {
-            const std::optional<int> y =
-                NMySplitRange::LineCoordinate(m_layout.GetDisplayRowEdges(), row, m_horizontalPosition, m_zoom);
+            const std::optional<int> y = NMySplitRange::LineCoordinate(m_layout.GetDisplayRows(), row,
+                                                                       m_horizontalPosition, m_zoom);
             if (y)
-                m_lines.push_back({wxPoint(strings.EmptyCellWidth, *y),
-                                   wxPoint(canvas.x - strings.EmptyCellWidth + 1, *y)});
+                m_lines.push_back({wxPoint(m_grid.GetLeft(), *y), wxPoint(m_grid.GetRight() + 1, *y)});
         }
     }
 }

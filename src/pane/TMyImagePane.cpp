@@ -50,6 +50,13 @@ std::set<TMyElementKey> SplitSelection(const std::set<TMyElementKey>& selection,
     return split;
 }
 
+// The spacing the options give a new construct.
+TMySpacing DefaultSpacing()
+{
+    const TMyOptionStore& options = GetOptionStore();
+    return TMySpacing{options.SpacingColumns(), options.SpacingRows(), options.SpacingMargin()};
+}
+
 } // namespace
 
 class TMyImagePane::Impl {
@@ -188,6 +195,7 @@ TMyImagePane::Impl::Impl(wxWindow* parent, std::function<void()> onSelection, st
       selectionChanged(std::move(onSelection)),
       viewChanged(std::move(onView)),
       zoomChanged(std::move(onZoom)),
+      construct(DefaultSpacing()),
       zoomSteps(GetAppStrings().ZoomSteps),
       zoomIndex(GetAppStrings().InitialZoomIndex)
 {
@@ -463,12 +471,11 @@ void TMyImagePane::Impl::ApplySplit(const std::vector<std::uint64_t>& columns,
                                     const std::vector<std::uint64_t>& rows, int columnOffset, int rowOffset)
 {
     for (auto column = columns.rbegin(); column != columns.rend(); ++column) {
-        construct.SplitColumn(*column, TMyConstructLayout::LineExtent(layout.GetOutputColumnEdges(), *column),
-                              columnOffset);
+        construct.SplitColumn(*column, layout.GetOutputColumns().Extent(*column), columnOffset);
         selection = SplitSelection(selection, &TMyElementKey::first, *column);
     }
     for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
-        construct.SplitRow(*row, TMyConstructLayout::LineExtent(layout.GetOutputRowEdges(), *row), rowOffset);
+        construct.SplitRow(*row, layout.GetOutputRows().Extent(*row), rowOffset);
         selection = SplitSelection(selection, &TMyElementKey::second, *row);
     }
 }
@@ -607,6 +614,7 @@ void TMyImagePane::SetOperationFactory(TMyOperationFactory factory)
 void TMyImagePane::New()
 {
     m_impl->construct.Clear();
+    m_impl->construct.SetSpacing(DefaultSpacing());
     m_impl->RecordStep();
     m_impl->SetSelection({}, false, false);
 }
@@ -753,6 +761,28 @@ void TMyImagePane::EndSplit(bool commit)
     m_impl->SetSelection(selection, false, false);
 }
 
+const TMySpacing& TMyImagePane::GetSpacing() const
+{
+    return m_impl->construct.GetSpacing();
+}
+
+void TMyImagePane::PreviewSpacing(const TMySpacing& spacing)
+{
+    m_impl->construct.SetSpacing(spacing);
+    m_impl->UpdateView();
+    m_impl->RefreshSelection();
+}
+
+void TMyImagePane::EndSpacing(const TMySpacing& before, bool commit)
+{
+    if (!commit)
+        m_impl->construct.SetSpacing(before);
+    else if (m_impl->construct.GetSpacing() != before)
+        m_impl->construct.Push();
+    m_impl->UpdateView();
+    m_impl->RefreshSelection();
+}
+
 bool TMyImagePane::IsEmpty() const
 {
     return m_impl->construct.IsEmpty();
@@ -780,12 +810,12 @@ const TMyImageData& TMyImagePane::FindElement(const TMyElementKey& key) const
 
 int TMyImagePane::GetColumnWidth(std::uint64_t column) const
 {
-    return TMyConstructLayout::LineExtent(m_impl->layout.GetOutputColumnEdges(), column);
+    return m_impl->layout.GetOutputColumns().Extent(column);
 }
 
 int TMyImagePane::GetRowHeight(std::uint64_t row) const
 {
-    return TMyConstructLayout::LineExtent(m_impl->layout.GetOutputRowEdges(), row);
+    return m_impl->layout.GetOutputRows().Extent(row);
 }
 
 std::optional<TMyElementGeometry> TMyImagePane::GetElementGeometry(const TMyElementKey& key) const

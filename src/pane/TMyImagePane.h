@@ -11,6 +11,7 @@
 
 #include "construct/TMyConstructLayout.h"
 #include "construct/TMyElementKey.h"
+#include "construct/TMySpacing.h"
 #include "pane/TMyCanvasOperation.h"
 
 class TMyDrawObjBase;
@@ -65,14 +66,15 @@ public:
     void EnableFileDrop(bool enable);
     // Takes over the options that changed in the options dialog.
     void ApplyOptions();
-    // Enters operation mode with the align/trim or split dialog (the canvas
-    // then belongs to that dialog's canvas operation), or leaves it with null.
+    // Enters operation mode with an operation dialog (the canvas then belongs
+    // to that dialog's canvas operation, if it has one), or leaves it with null.
     void SetOperation(wxDialog* dialog);
     // How SetOperation makes the canvas operation for a dialog; until one is
     // set, operation mode has no canvas operation.
     void SetOperationFactory(TMyOperationFactory factory);
 
     // Editing. Every command that changes the construct records one history step.
+    // An empty construct with the options' spacing for new constructs.
     void New();
     void Undo();
     void Redo();
@@ -100,6 +102,12 @@ public:
     void PreviewSplit(bool verticalOn, bool horizontalOn, int verticalPosition, int horizontalPosition);
     // Splits the selected columns and rows (commit) and records the step.
     void EndSplit(bool commit);
+    // The spacing dialog: shows the construct with `spacing` without
+    // recording a step; then records the shown spacing as one step when it
+    // differs from `before` (commit), or shows `before` again.
+    const TMySpacing& GetSpacing() const;
+    void PreviewSpacing(const TMySpacing& spacing);
+    void EndSpacing(const TMySpacing& before, bool commit);
 
     // Queries.
     bool IsEmpty() const;
@@ -109,7 +117,7 @@ public:
     bool CanRedo() const;
     // The element at `key`; the empty handle for an empty cell.
     const TMyImageData& FindElement(const TMyElementKey& key) const;
-    // Output width of a column and output height of a row; 0 beyond the grid.
+    // Output width of a column's cells and output height of a row's; 0 beyond the grid.
     int GetColumnWidth(std::uint64_t column) const;
     int GetRowHeight(std::uint64_t row) const;
     // What the status line shows of the element at `key`; none for an empty cell.

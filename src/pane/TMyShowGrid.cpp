@@ -2,7 +2,7 @@
 
 #include <wx/dc.h>
 
-#include <vector>
+#include <set>
 
 #include "base/TMyAppStrings.h"
 #include "app/TMyAppWindows.h"
@@ -26,39 +26,48 @@ private:
     wxColour m_saved;
 };
 
+// Where the cells of each line begin and end, each coordinate once.
+std::set<int> SidesOfCells(const TMyLayoutLines& lines)
+{
+    std::set<int> sides(lines.edges.begin(), lines.edges.end());
+    for (std::uint64_t line = 0; line < lines.Count(); ++line)
+        sides.insert(lines.edges[line] + lines.extents[line]);
+    return sides;
+}
+
 } // namespace
 
 TMyShowGrid::TMyShowGrid(const TMyConstructLayout& layout) : m_layout(layout) {}
 
+// A line along both sides of every column's and row's cells (one line where
+// no gutter parts them), labelled with the output sizes.
 void TMyShowGrid::Draw(wxDC& dc)
 {
     const TMyAppStrings& strings = GetAppStrings();
-    const std::vector<int>& xs = m_layout.GetDisplayColumnEdges();
-    const std::vector<int>& ys = m_layout.GetDisplayRowEdges();
-    const std::vector<int>& outputXs = m_layout.GetOutputColumnEdges();
-    const std::vector<int>& outputYs = m_layout.GetOutputRowEdges();
-    if (xs.size() < 2)
+    const TMyLayoutLines& columns = m_layout.GetDisplayColumns();
+    const TMyLayoutLines& rows = m_layout.GetDisplayRows();
+    const TMyLayoutLines& outputColumns = m_layout.GetOutputColumns();
+    const TMyLayoutLines& outputRows = m_layout.GetOutputRows();
+    if (columns.Count() == 0)
         return;
     TMyDrawStyleScope style(dc, strings.StyleGrid);
     TextForegroundScope text(dc, strings.StyleGrid.pen.GetColour());
 
-    dc.DrawText(wxString::Format(strings.GridTotalSizeFormat, outputXs.back() - outputXs.front(),
-                                 outputYs.back() - outputYs.front()),
-                0, 0);
-    for (size_t i = 0; i < xs.size(); ++i) {
-        dc.DrawLine(xs[i], ys.front(), xs[i], ys.back() + 1);
-        if (i + 1 < xs.size())
-            dc.DrawLabel(
-                wxString::Format(strings.GridColumnWidthFormat, TMyConstructLayout::LineExtent(outputXs, i)),
-                wxRect(xs[i], 0, TMyConstructLayout::LineExtent(xs, i), ys.front()),
-                wxALIGN_BOTTOM | wxALIGN_CENTRE_HORIZONTAL | wxALIGN_CENTRE_VERTICAL);
-    }
-    for (size_t j = 0; j < ys.size(); ++j) {
-        dc.DrawLine(xs.front(), ys[j], xs.back() + 1, ys[j]);
-        if (j + 1 < ys.size())
-            dc.DrawLabel(
-                wxString::Format(strings.GridRowHeightFormat, TMyConstructLayout::LineExtent(outputYs, j)),
-                wxRect(0, ys[j], xs.front(), TMyConstructLayout::LineExtent(ys, j)),
-                wxALIGN_RIGHT | wxALIGN_CENTRE_VERTICAL);
-    }
+    const wxSize picture = m_layout.OutputSize();
+    dc.DrawText(wxString::Format(strings.GridTotalSizeFormat, picture.x, picture.y), 0, 0);
+    const int top = rows.edges.front();
+    const int bottom = rows.edges.back();
+    const int left = columns.edges.front();
+    const int right = columns.edges.back();
+    for (const int x : SidesOfCells(columns))
+        dc.DrawLine(x, top, x, bottom + 1);
+    for (const int y : SidesOfCells(rows))
+        dc.DrawLine(left, y, right + 1, y);
+    for (std::uint64_t i = 0; i < columns.Count(); ++i)
+        dc.DrawLabel(wxString::Format(strings.GridColumnWidthFormat, outputColumns.Extent(i)),
+                     wxRect(columns.edges[i], 0, columns.Extent(i), top),
+                     wxALIGN_BOTTOM | wxALIGN_CENTRE_HORIZONTAL | wxALIGN_CENTRE_VERTICAL);
+    for (std::uint64_t j = 0; j < rows.Count(); ++j)
+        dc.DrawLabel(wxString::Format(strings.GridRowHeightFormat, outputRows.Extent(j)),
+                     wxRect(0, rows.edges[j], left, rows.Extent(j)), wxALIGN_RIGHT | wxALIGN_CENTRE_VERTICAL);
 }

@@ -26,6 +26,12 @@ const wxWindowID TMyDialogOption::ID_NOTEBOOK = wxNewId();
 const wxWindowID TMyDialogOption::ID_PANEL_APPEARANCE = wxNewId();
 const wxWindowID TMyDialogOption::ID_CHECKBOX_SHOWSPLASHWINDOW = wxNewId();
 const wxWindowID TMyDialogOption::ID_RADIOBOX_FOLDERPANELOCATION = wxNewId();
+const wxWindowID TMyDialogOption::ID_STATICTEXT_SPACINGCOLUMNS = wxNewId();
+const wxWindowID TMyDialogOption::ID_SPINCTRL_SPACINGCOLUMNS = wxNewId();
+const wxWindowID TMyDialogOption::ID_STATICTEXT_SPACINGROWS = wxNewId();
+const wxWindowID TMyDialogOption::ID_SPINCTRL_SPACINGROWS = wxNewId();
+const wxWindowID TMyDialogOption::ID_STATICTEXT_SPACINGMARGIN = wxNewId();
+const wxWindowID TMyDialogOption::ID_SPINCTRL_SPACINGMARGIN = wxNewId();
 const wxWindowID TMyDialogOption::ID_PANEL_COLOR = wxNewId();
 const wxWindowID TMyDialogOption::ID_STATICTEXT_BACKGROUNDCOLOR = wxNewId();
 const wxWindowID TMyDialogOption::ID_PANEL_BACKGROUNDCOLOR = wxNewId();
@@ -226,6 +232,19 @@ void TMyDialogOption::CreateAppearancePage(wxNotebook* book)
     RadioBoxFolderPaneLocation = AddRadioBox(page, sizer, ID_RADIOBOX_FOLDERPANELOCATION, _("Folder pane location"),
                                              Choices({_("Top"), _("Right"), _("Bottom"), _("Left")}),
                                              "ID_RADIOBOX_FOLDERPANELOCATION");
+    wxStaticBoxSizer* spacing = AddBox(page, sizer, _("Spacing"));
+    wxFlexGridSizer* grid = AddSpinGrid(spacing, 3);
+    wxWindow* parent = spacing->GetStaticBox();
+    const TMyAppStrings& strings = GetAppStrings();
+    SpinCtrlSpacingColumns = AddLabelledSpin(
+        parent, grid, ID_STATICTEXT_SPACINGCOLUMNS, _("Column gutter [pixels]"), "ID_STATICTEXT_SPACINGCOLUMNS",
+        ID_SPINCTRL_SPACINGCOLUMNS, strings.ValSpacingColumns, "ID_SPINCTRL_SPACINGCOLUMNS");
+    SpinCtrlSpacingRows = AddLabelledSpin(parent, grid, ID_STATICTEXT_SPACINGROWS, _("Row gutter [pixels]"),
+                                          "ID_STATICTEXT_SPACINGROWS", ID_SPINCTRL_SPACINGROWS,
+                                          strings.ValSpacingRows, "ID_SPINCTRL_SPACINGROWS");
+    SpinCtrlSpacingMargin = AddLabelledSpin(parent, grid, ID_STATICTEXT_SPACINGMARGIN, _("Margin [pixels]"),
+                                            "ID_STATICTEXT_SPACINGMARGIN", ID_SPINCTRL_SPACINGMARGIN,
+                                            strings.ValSpacingMargin, "ID_SPINCTRL_SPACINGMARGIN");
     AddPage(book, page, sizer, _("Appearance"));
 }
 

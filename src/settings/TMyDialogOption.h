@@ -28,6 +28,12 @@ public:
     static const wxWindowID ID_PANEL_APPEARANCE;
     static const wxWindowID ID_CHECKBOX_SHOWSPLASHWINDOW;
     static const wxWindowID ID_RADIOBOX_FOLDERPANELOCATION;
+    static const wxWindowID ID_STATICTEXT_SPACINGCOLUMNS;
+    static const wxWindowID ID_SPINCTRL_SPACINGCOLUMNS;
+    static const wxWindowID ID_STATICTEXT_SPACINGROWS;
+    static const wxWindowID ID_SPINCTRL_SPACINGROWS;
+    static const wxWindowID ID_STATICTEXT_SPACINGMARGIN;
+    static const wxWindowID ID_SPINCTRL_SPACINGMARGIN;
     static const wxWindowID ID_PANEL_COLOR;
     static const wxWindowID ID_STATICTEXT_BACKGROUNDCOLOR;
     static const wxWindowID ID_PANEL_BACKGROUNDCOLOR;
@@ -67,6 +73,10 @@ public:
     // "Appearance"
     wxCheckBox* CheckBoxShowSplashWindow;
     wxRadioBox* RadioBoxFolderPaneLocation;
+    // The spacing of a new construct.
+    wxSpinCtrl* SpinCtrlSpacingColumns;
+    wxSpinCtrl* SpinCtrlSpacingRows;
+    wxSpinCtrl* SpinCtrlSpacingMargin;
     // "Color": the swatches' background colour is the option's value.
     wxPanel* PanelBackgroundColor;
     wxPanel* PanelInvalidImageColor;

@@ -59,6 +59,9 @@ struct TMyOptionStore::Impl {
     LongOption pngCompressionLevel;
     LongOption threadInterval;
     LongOption gotImageCountMax;
+    LongOption spacingColumns;
+    LongOption spacingRows;
+    LongOption spacingMargin;
     std::vector<Binding> options;
     // Declared after the options, so that `values` is destroyed first and
     // writes them while they and the key still exist.
@@ -82,10 +85,14 @@ struct TMyOptionStore::Impl {
           pngCompressionLevel(Number(s.ValPngCompressionLevel, ControlKind::SpinCtrl, s.DefaultPngCompressionLevel)),
           threadInterval(Number(s.ValThreadInterval, ControlKind::SpinCtrl, s.DefaultThreadInterval)),
           gotImageCountMax(Number(s.ValGotImageCountMax, ControlKind::SpinCtrl, s.DefaultGotImageCountMax)),
+          spacingColumns(Number(s.ValSpacingColumns, ControlKind::SpinCtrl, 0)),
+          spacingRows(Number(s.ValSpacingRows, ControlKind::SpinCtrl, 0)),
+          spacingMargin(Number(s.ValSpacingMargin, ControlKind::SpinCtrl, 0)),
           options{showSplashScreen, folderPaneLocation, backgroundColor, invalidImageColor,
                   dropFileInheritProperty, dropFileAcceptFromOthers, useExifOrientation, undoRedoMaximum,
                   jpegQuality, bmpFormat, tiffFormat, tiffCompression,
-                  pngFormat, pngCompressionLevel, threadInterval, gotImageCountMax},
+                  pngFormat, pngCompressionLevel, threadInterval, gotImageCountMax,
+                  spacingColumns, spacingRows, spacingMargin},
           key(TMyRegKey::HKCU, wxString::FromUTF8(s.RegKeyOption)),
           values(key, access)
     {
@@ -131,6 +138,9 @@ Range TMyOptionStore::AcceptedRange(const char* valueName)
         // thumbnail, and a budget of 0 never makes one: both start at 1.
         {s.ValThreadInterval, {1, 1000}},
         {s.ValGotImageCountMax, {1, 10}},
+        {s.ValSpacingColumns, {0, s.SpacingMaximum}},
+        {s.ValSpacingRows, {0, s.SpacingMaximum}},
+        {s.ValSpacingMargin, {0, s.SpacingMaximum}},
     };
     for (const auto& [name, range] : ranges) {
         if (valueName && std::strcmp(name, valueName) == 0)
@@ -219,6 +229,21 @@ int TMyOptionStore::PngFormat() const
 int TMyOptionStore::PngCompressionLevel() const
 {
     return static_cast<int>(m_impl->pngCompressionLevel->Get());
+}
+
+int TMyOptionStore::SpacingColumns() const
+{
+    return static_cast<int>(m_impl->spacingColumns->Get());
+}
+
+int TMyOptionStore::SpacingRows() const
+{
+    return static_cast<int>(m_impl->spacingRows->Get());
+}
+
+int TMyOptionStore::SpacingMargin() const
+{
+    return static_cast<int>(m_impl->spacingMargin->Get());
 }
 
 bool TMyOptionStore::IsChanged(const char* valueName) const

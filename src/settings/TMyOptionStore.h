@@ -7,7 +7,7 @@
 
 #include "settings/TMyOptionValue.h"
 
-// The user's sixteen options, read from the settings key
+// The user's nineteen options, read from the settings key
 // `Software\Quellvane\Mosaicor\Option` when the store is created and written
 // back when it is destroyed (program exit). Everything else reads options
 // through the typed accessors below. GUI thread only.
@@ -56,6 +56,11 @@ public:
     int PngFormat() const;
     // The image option "PngZL".
     int PngCompressionLevel() const;
+    // The spacing of a new construct in output pixels: the gutters between
+    // columns and between rows, and the margin.
+    int SpacingColumns() const;
+    int SpacingRows() const;
+    int SpacingMargin() const;
 
     // Whether the option changed since the options dialog last showed it
     // (true for every option until then). The options whose change a running

@@ -90,6 +90,9 @@ std::optional<NumberMember> FindNumberMember(const char* valueName)
         {s.ValPngCompressionLevel, &D::SpinCtrlPngCompressionLevel},
         {s.ValThreadInterval, &D::SpinCtrlThreadInterval},
         {s.ValGotImageCountMax, &D::SpinCtrlGotImageCountMax},
+        {s.ValSpacingColumns, &D::SpinCtrlSpacingColumns},
+        {s.ValSpacingRows, &D::SpinCtrlSpacingRows},
+        {s.ValSpacingMargin, &D::SpinCtrlSpacingMargin},
     };
     return FindMember(std::begin(members), std::end(members), valueName);
 }

@@ -42,7 +42,7 @@ const char* const CommandNames[CmdCountWithLayouts] = {
     "New", "Save", "Save as", "Undo", "Redo", "Rotate left", "Rotate right", "Align and trim",
     "Split", "Erase", "Select All (elements)", "Refresh", "Zoom out", "Zoom in", "Show grid",
     "Source dir", "Edit file", "Property", "Delete file", "Select All (files)", "Option",
-    "Version info", "Help", "Exit", "Open layout", "Save layout",
+    "Version info", "Help", "Exit", "Open layout", "Save layout", "Spacing",
 };
 const std::string Separator = "|";
 
@@ -174,7 +174,7 @@ protected:
     std::vector<std::string> Layout(const wxMenu& menu)
     {
         std::map<int, std::string> names;
-        for (size_t command = 0; command < CmdCount; ++command) {
+        for (size_t command = 0; command < CmdCountWithLayouts; ++command) {
             if (wxMenuItem* item = MenuItem(TMyCommandIndex(command)))
                 names[item->GetId()] = CommandNames[command];
         }
@@ -284,7 +284,8 @@ TEST_F(FrameCommandsTest, ToolbarsAndContextMenusShowTheCommandsInTheirOrder)
 
     const std::vector<std::string> main = {
         "New", "Save", "Save as", "Open layout", "Save layout", Separator, "Undo", "Redo", Separator, "Rotate left",
-        "Rotate right", "Align and trim", "Split", Separator, "Erase", Separator, "Select All (elements)", Separator,
+        "Rotate right", "Align and trim", "Split", "Spacing", Separator, "Erase", Separator, "Select All (elements)",
+        Separator,
         "Refresh",
         "Zoom out", "Zoom in", "Show grid", Space, "Option", Separator, "Version info", "Help", Separator, "Exit"};
     const std::vector<std::string> folder = {"Source dir", Separator, "Edit file", "Property", Separator,
@@ -293,8 +294,8 @@ TEST_F(FrameCommandsTest, ToolbarsAndContextMenusShowTheCommandsInTheirOrder)
     EXPECT_EQ(Layout(Folder().GetToolBar()), folder);
 
     const std::vector<std::string> imageMenu = {
-        "Undo", "Redo", Separator, "Rotate left", "Rotate right", "Align and trim", "Split", Separator, "Erase",
-        Separator, "Select All (elements)", Separator, "Refresh", "Zoom out", "Zoom in", "Show grid"};
+        "Undo", "Redo", Separator, "Rotate left", "Rotate right", "Align and trim", "Split", "Spacing", Separator,
+        "Erase", Separator, "Select All (elements)", Separator, "Refresh", "Zoom out", "Zoom in", "Show grid"};
     const std::vector<std::string> folderMenu = {"Edit file", "Property", Separator, "Delete file", Separator,
                                                  "Select All (files)"};
     ASSERT_NE(MenuItem(CmdUndo), nullptr);
@@ -401,7 +402,7 @@ TEST_F(FrameCommandsTest, OperationDialogLeavesOnlyZoomAndKeepsTheFrameOpen)
     EXPECT_TRUE(Folder().GetList()->IsEnabled());
 }
 
-// The align/trim or split dialog on screen, or null.
+// The operation dialog on screen, or null.
 wxDialog* ShownOperationDialog(wxWindow* frame)
 {
     for (wxWindow* window : wxTopLevelWindows) {
@@ -412,11 +413,11 @@ wxDialog* ShownOperationDialog(wxWindow* frame)
     return nullptr;
 }
 
-TEST_F(FrameCommandsTest, AlignTrimAndSplitRunTheirDialogsWithTheFrameInOperationMode)
+TEST_F(FrameCommandsTest, OperationCommandsRunTheirDialogsWithTheFrameInOperationMode)
 {
     StartFrame();
     Drop(Picture("a.png"));
-    for (TMyCommandIndex command : {CmdAlignTrim, CmdSplit}) {
+    for (TMyCommandIndex command : {CmdAlignTrim, CmdSplit, CmdSpacing}) {
         const Names before = Enabled();
         wxDialog* shown = nullptr;
         Names during;

@@ -47,6 +47,12 @@ Outcome RunProgram(const TMyTempDir& dir, const wxString& arguments)
     return outcome;
 }
 
+std::string ReadText(const wxString& path)
+{
+    const std::vector<unsigned char> bytes = ReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 size_t LineCount(const wxString& text)
 {
     return wxStringTokenize(text, "\n", wxTOKEN_STRTOK).size();
@@ -126,6 +132,7 @@ TEST_F(RenderTest, HelpAndVersionNeedNoDisplay)
     EXPECT_EQ(0, help.status);
     EXPECT_TRUE(help.out.Contains("--render")) << help.out;
     EXPECT_TRUE(help.out.Contains("--option")) << help.out;
+    EXPECT_TRUE(help.out.Contains("--spacing")) << help.out;
     const Outcome version = RunProgram(m_dir, "--version");
     EXPECT_EQ(0, version.status);
     EXPECT_TRUE(version.out.Contains(S().Version)) << version.out;
@@ -167,6 +174,14 @@ TEST_F(RenderTest, FailuresExitNonZeroWithOneLineAndWriteNothing)
         {"mistyped option alone", "--frobnicate", 2},
         {"mistyped option before a layout", "--frobnicate " + Quoted(layout), 2},
         {"mistyped short option", "-x " + Quoted(layout), 2},
+        {"two spacing values", "--spacing 1,2 --render " + Quoted(layout) + " " + Quoted(out), 2},
+        {"four spacing values", "--spacing 1,2,3,4 --render " + Quoted(layout) + " " + Quoted(out), 2},
+        {"negative gutter", "--spacing=-1,0,0 --render " + Quoted(layout) + " " + Quoted(out), 2},
+        {"gutter beyond the range", "--spacing 10001,0,0 --render " + Quoted(layout) + " " + Quoted(out), 2},
+        {"margin beyond int", "--spacing 0,0,4294967296 --render " + Quoted(layout) + " " + Quoted(out), 2},
+        {"spacing not numbers", "--spacing a,b,c --render " + Quoted(layout) + " " + Quoted(out), 2},
+        {"empty spacing", "--spacing '' --render " + Quoted(layout) + " " + Quoted(out), 2},
+        {"spacing without render", "--spacing 1,2,3 " + Quoted(out), 2},
     };
     const std::vector<unsigned char> layoutBytes = ReadBytes(layout);
     for (const Case& c : cases) {
@@ -181,6 +196,55 @@ TEST_F(RenderTest, FailuresExitNonZeroWithOneLineAndWriteNothing)
     }
     EXPECT_EQ(sourceBytes, ReadBytes(source));
     EXPECT_EQ(layoutBytes, ReadBytes(layout));
+}
+
+// The spacing given on the command line replaces the layout's for that run,
+// whichever the layout has; the layout file stays as it is.
+TEST_F(RenderTest, SpacingGivenOnTheCommandLineReplacesTheLayoutsForThatRun)
+{
+    struct Case {
+        TMySpacing layout;
+        const char* argument;
+        TMySpacing used;
+    };
+    const Case cases[] = {
+        {{}, "12,8,20", {12, 8, 20}},
+        {{5, 6, 7}, "0,0,0", {}},
+        {{5, 6, 7}, "0,9,300", {0, 9, 300}},
+        {{5, 6, 7}, nullptr, {5, 6, 7}},
+    };
+    m_construct.SetSpacing(TMySpacing());
+    const wxString layout = MakeLayout();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument ? c.argument : "no --spacing");
+        m_construct.SetSpacing(c.layout);
+        wxString error;
+        ASSERT_TRUE(TMyLayoutDocument::FromConstruct(m_construct, 1.0).Save(layout, error)) << error;
+        const std::vector<unsigned char> layoutBytes = ReadBytes(layout);
+        const wxString output = m_dir.File("spaced.png");
+        const wxString spacing = c.argument ? wxString("--spacing ") + c.argument + " " : wxString();
+        const Outcome outcome = RunProgram(m_dir, spacing + "--render " + Quoted(layout) + " " + Quoted(output));
+        ASSERT_EQ(0, outcome.status) << outcome.err;
+        m_construct.SetSpacing(c.used);
+        EXPECT_EQ(ModelSave("expected.png"), ReadBytes(output));
+        EXPECT_EQ(layoutBytes, ReadBytes(layout));
+    }
+}
+
+// Pictures the program rendered from data/examples/example.mosaic before
+// layouts could hold a spacing: a format 1 layout still gives those bytes.
+TEST_F(RenderTest, AFormatOneLayoutRendersTheBytesItAlwaysRenderedTo)
+{
+    const wxString example = wxString(MOSAICOR_SOURCE_DIR) + "/data/examples/example.mosaic";
+    ASSERT_NE(std::string::npos, ReadText(example).find("<mosaic version=\"1\""));
+    for (const char* format : {"png", "jpg"}) {
+        SCOPED_TRACE(format);
+        const wxString output = m_dir.File(wxString("example.") + format);
+        const Outcome outcome = RunProgram(m_dir, "--render " + Quoted(example) + " " + Quoted(output));
+        ASSERT_EQ(0, outcome.status) << outcome.err;
+        const wxString golden = wxString(MOSAICOR_SOURCE_DIR) + "/tests/app/golden/example." + format;
+        EXPECT_EQ(ReadBytes(golden), ReadBytes(output));
+    }
 }
 
 // Each value the options dialog could not give is refused before the layout

@@ -10,6 +10,7 @@ TEST(TMyAppStringsTest, EnglishTextsAreTheSourceTextsWithoutACatalog)
     ASSERT_EQ(s.Commands.size(), size_t(CmdCountWithLayouts));
     EXPECT_EQ(s.Commands[CmdOpenLayout].label, "Open &layout...");
     EXPECT_EQ(s.Commands[CmdSaveLayout].label, "Save la&yout...");
+    EXPECT_EQ(s.Commands[CmdSpacing].label, "&Spacing...");
     EXPECT_EQ(s.Commands[CmdSave].help, "Save cocnstruct to file");
     EXPECT_EQ(s.Commands[CmdSaveAs].help, "Save cocnstruct to file under a different name");
     EXPECT_EQ(s.Commands[CmdExit].label, "E&xit");

@@ -14,6 +14,11 @@ void PrintTo(const wxColour& colour, std::ostream* out)
     *out << "(" << int(colour.Red()) << ", " << int(colour.Green()) << ", " << int(colour.Blue()) << ")";
 }
 
+void PrintTo(const TMySpacing& spacing, std::ostream* out)
+{
+    *out << "spacing " << spacing.columns << "," << spacing.rows << "," << spacing.margin;
+}
+
 wxColour PatternColour(int x, int y, unsigned char tag)
 {
     return wxColour((x * 7 + y) % 256, (y * 5 + x / 3) % 256, tag);

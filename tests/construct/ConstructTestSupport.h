@@ -11,8 +11,9 @@
 #include "construct/TMyConstructLayout.h"
 #include "support/TestSupport.h"
 
-// Readable colours in test failures.
+// Readable colours and spacings in test failures.
 void PrintTo(const wxColour& colour, std::ostream* out);
+void PrintTo(const TMySpacing& spacing, std::ostream* out);
 
 // The colour of pixel (x, y) of the pattern picture `tag`: every pixel tells
 // where it came from, so a crop or an offset shows in any pixel.

@@ -55,21 +55,27 @@ TEST(SplitOffsets, EveryOffsetLeavesAPixelOnEachSideOfTheCentre)
 // Offsets at display zoom truncate toward zero on both sides of the centre.
 TEST(SplitLineCoordinate, CentreOfTheLinePlusTheOffsetAtDisplayZoom)
 {
-    const std::vector<int> edges{50, 150, 251};
+    // Two columns of 100 and 101 pixels, without a gutter and with one of 9.
+    const TMyLayoutLines plain{{50, 150, 251}, {100, 101}, 301};
+    const TMyLayoutLines spaced{{50, 159, 260}, {100, 101}, 310};
     struct Case {
+        const TMyLayoutLines& lines;
         std::uint64_t line;
         int offset;
         double zoom;
         std::optional<int> expected;
     };
     const Case cases[] = {
-        {0, 0, 1.0, 100}, {0, 21, 0.5, 110}, {0, -21, 0.5, 90},          {1, 0, 1.0, 200},
-        {1, 3, 0.3, 200}, {1, -3, 0.3, 200}, {2, 0, 1.0, std::nullopt}, {7, 0, 1.0, std::nullopt},
+        {plain, 0, 0, 1.0, 100},          {plain, 0, 21, 0.5, 110},         {plain, 0, -21, 0.5, 90},
+        {plain, 1, 0, 1.0, 200},          {plain, 1, 3, 0.3, 200},          {plain, 1, -3, 0.3, 200},
+        {plain, 2, 0, 1.0, std::nullopt}, {plain, 7, 0, 1.0, std::nullopt}, {spaced, 0, 0, 1.0, 100},
+        {spaced, 1, 0, 1.0, 209},         {spaced, 1, -21, 0.5, 199},       {spaced, 2, 0, 1.0, std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.expected, NMySplitRange::LineCoordinate(edges, c.line, c.offset, c.zoom))
+        EXPECT_EQ(c.expected, NMySplitRange::LineCoordinate(c.lines, c.line, c.offset, c.zoom))
             << c.line << " " << c.offset << " " << c.zoom;
-    EXPECT_EQ(std::nullopt, NMySplitRange::LineCoordinate({50}, 0, 0, 1.0)) << "an empty construct has no line";
+    EXPECT_EQ(std::nullopt, NMySplitRange::LineCoordinate(TMyLayoutLines{{50}, {}, 100}, 0, 0, 1.0))
+        << "an empty construct has no line";
 }
 
 TEST(SplitDrag, PointerDistanceAtFullResolutionFromTheStartOffset)

@@ -248,4 +248,71 @@ TEST_F(HistoryTest, ANewPlaceholderColourReachesTheConstructAndItsHistory)
     EXPECT_EQ(green, PixelAt(restored.GetDisplayImage(), 1, 1));
 }
 
+// The spacing is part of every entry: a spacing of its own is one step, and
+// undo and redo bring back each entry's spacing with its elements.
+TEST_F(HistoryTest, TheSpacingIsRecordedAndRestoredWithTheElements)
+{
+    const TMySpacing first{12, 8, 20};
+    const TMySpacing second{0, 0, 5};
+    Edit();
+    m_construct.SetSpacing(first);
+    m_construct.Push();
+    Edit();
+    m_construct.SetSpacing(second);
+    m_construct.Push();
+
+    const std::vector<std::pair<TMySpacing, size_t>> backwards = {
+        {first, 2}, {first, 1}, {TMySpacing(), 1}, {TMySpacing(), 0}};
+    for (const auto& [spacing, elements] : backwards) {
+        m_construct.Undo();
+        EXPECT_EQ(spacing, m_construct.GetSpacing()) << elements;
+        EXPECT_EQ(elements, m_construct.GetElements().size());
+    }
+    EXPECT_EQ(4, RedoAll());
+    EXPECT_EQ(second, m_construct.GetSpacing());
+}
+
+// A new construct may start with a spacing: its only entry holds it, so an
+// undo back to the start never loses it.
+TEST_F(HistoryTest, TheFirstEntryHoldsTheSpacingTheConstructStartsWith)
+{
+    const TMySpacing start{3, 4, 5};
+    TMyConstruct construct(start);
+    EXPECT_EQ(start, construct.GetSpacing());
+    construct.SetSpacing(TMySpacing{1, 1, 1});
+    construct.Push();
+    construct.Undo();
+    EXPECT_EQ(start, construct.GetSpacing());
+}
+
+// While the align/trim dialog previews trims the zoom may change; the entry
+// the zoom updates keeps the values it recorded, so that an undo after a
+// cancelled dialog never brings the preview back.
+TEST_F(HistoryTest, AZoomDuringAnAlignTrimPreviewLeavesTheRecordedValuesAlone)
+{
+    Edit();
+    m_construct.SetAlignTrim({0, 0}, TMyAlignFlags(true, false, false, false), TMyTrims(1, 0, 0, 1));
+    m_construct.SetZoom(0.5);
+    EXPECT_EQ(TMyTrims(1, 0, 0, 1), m_construct.FindElement({0, 0}).GetTrim()) << "the preview stays shown";
+    m_construct.SetAlignTrim({0, 0}, TMyAlignFlags(), TMyTrims()); // cancelled
+    Edit();
+    m_construct.Undo();
+    EXPECT_EQ(TMyTrims(), m_construct.FindElement({0, 0}).GetTrim());
+    EXPECT_EQ(TMyAlignFlags(), m_construct.FindElement({0, 0}).GetAlign());
+    EXPECT_EQ(2, m_construct.FindElement({0, 0}).GetDisplayWidth()) << "at the new zoom";
+}
+
+// While the spacing dialog previews a spacing the zoom may change; the entry
+// the zoom updates keeps the spacing it recorded.
+TEST_F(HistoryTest, AZoomDuringAPreviewLeavesTheRecordedSpacingAlone)
+{
+    Edit();
+    m_construct.SetSpacing(TMySpacing{7, 7, 7});
+    m_construct.SetZoom(0.5);
+    EXPECT_EQ((TMySpacing{7, 7, 7}), m_construct.GetSpacing());
+    Edit();
+    m_construct.Undo();
+    EXPECT_EQ(TMySpacing(), m_construct.GetSpacing());
+}
+
 } // namespace

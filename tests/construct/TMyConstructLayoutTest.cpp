@@ -45,24 +45,24 @@ TEST_F(LayoutTest, EdgesFollowTheWidestElementOfEachLine)
     EXPECT_EQ(wxSize(230, 220), m_layout.CanvasSize());
 }
 
-TEST(LineExtent, DifferenceOfConsecutiveEdgesAndZeroPastTheLast)
+TEST(LineExtent, TheCellsExtentAndZeroPastTheLast)
 {
     struct Case {
-        std::vector<int> edges;
+        TMyLayoutLines lines;
         std::uint64_t line;
         int expected;
     };
+    const TMyLayoutLines sparse{{50, 150, 150, 180}, {100, 0, 30}, 230};
+    const TMyLayoutLines spaced{{0, 112, 112, 142}, {100, 0, 30}, 142};
     const Case cases[] = {
-        {{50, 150, 150, 180}, 0, 100},
-        {{50, 150, 150, 180}, 1, 0}, // an empty column between two
-        {{50, 150, 150, 180}, 2, 30},
-        {{50, 150, 150, 180}, 3, 0},
-        {{0}, 0, 0}, // no column at all
-        {{0, 7}, 1, 0},
-        {{0, 7}, 1000, 0}, // far past the last edge
+        {sparse, 0, 100},         {sparse, 1, 0}, // an empty column between two
+        {sparse, 2, 30},          {sparse, 3, 0},
+        {spaced, 0, 100},                                      // the gutter after it is not part of it
+        {spaced, 1, 0},           {{{0}, {}, 0}, 0, 0},        // no column at all
+        {{{0, 7}, {7}, 7}, 1, 0}, {{{0, 7}, {7}, 7}, 1000, 0}, // far past the last edge
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.expected, TMyConstructLayout::LineExtent(c.edges, c.line)) << "line " << c.line;
+        EXPECT_EQ(c.expected, c.lines.Extent(c.line)) << "line " << c.line;
 }
 
 TEST_F(LayoutTest, TrimsChangeTheOutputAndDisplayEdges)
@@ -159,6 +159,220 @@ TEST_F(LayoutTest, EnclosedCellsNeedTheRightEdgeStrictlyInside)
     // Empty cells count too.
     EXPECT_EQ((Keys{{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}}), m_layout.EnclosedCells(wxRect(0, 0, 500, 500)));
     EXPECT_EQ((Keys{{1, 0}, {2, 0}}), m_layout.EnclosedCells(wxRect(150, 40, 40, 100)));
+}
+
+TEST(SpacingText, ThreeWholeNumbersWithinTheRange)
+{
+    struct Case {
+        const char* text;
+        std::optional<TMySpacing> spacing;
+    };
+    const Case cases[] = {
+        {"12,8,20", TMySpacing{12, 8, 20}},
+        {"0,0,0", TMySpacing{}},
+        {"10000,10000,10000", TMySpacing{10000, 10000, 10000}},
+        {"10001,0,0", std::nullopt},
+        {"0,-1,0", std::nullopt},
+        {"0,0,4294967296", std::nullopt},
+        {"1,2", std::nullopt},
+        {"1,2,3,4", std::nullopt},
+        {"1,,3", std::nullopt},
+        {"1.5,2,3", std::nullopt},
+        {"a,b,c", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.spacing, TMySpacing::FromText(c.text)) << c.text;
+}
+
+// The grids the spacing table runs on.
+enum class Grid { One, ThreeByTwo, SplitColumn, SplitLeavingAnEmptyColumn };
+
+class SpacingLayoutTest : public LayoutTest {
+protected:
+    void Make(Grid grid)
+    {
+        switch (grid) {
+        case Grid::One: Put(WritePattern(m_dir, "a.png", 40, 30, 1), {0, 0}); break;
+        case Grid::ThreeByTwo: // columns 40, 25, 30; rows 30, 20
+            Put(WritePattern(m_dir, "a.png", 40, 30, 1), {0, 0});
+            Put(WritePattern(m_dir, "b.png", 25, 12, 2), {1, 0});
+            Put(WritePattern(m_dir, "c.png", 30, 8, 3), {2, 0});
+            Put(WritePattern(m_dir, "d.png", 10, 20, 4), {0, 1});
+            Put(WritePattern(m_dir, "e.png", 20, 20, 5), {1, 1});
+            Put(WritePattern(m_dir, "f.png", 30, 5, 6), {2, 1});
+            break;
+        case Grid::SplitColumn: // a 60 wide picture cut in halves of 30, then a column of 20
+            Put(WritePattern(m_dir, "a.png", 60, 30, 1), {0, 0});
+            Put(WritePattern(m_dir, "b.png", 20, 30, 2), {1, 0});
+            m_construct.SplitColumn(0, 60, 0);
+            break;
+        case Grid::SplitLeavingAnEmptyColumn: // 60, nothing, 20
+            Put(WritePattern(m_dir, "a.png", 60, 30, 1), {0, 0}, TMyAlignFlags(false, false, false, true),
+                TMyTrims());
+            Put(WritePattern(m_dir, "b.png", 20, 30, 2), {1, 0});
+            m_construct.SplitColumn(0, 60, 40);
+            break;
+        }
+    }
+};
+
+const char* GridName(Grid grid)
+{
+    switch (grid) {
+    case Grid::One: return "1x1";
+    case Grid::ThreeByTwo: return "3x2";
+    case Grid::SplitColumn: return "split column";
+    case Grid::SplitLeavingAnEmptyColumn: return "split leaving an empty column";
+    }
+    return "";
+}
+
+// Output edges, cell sizes and picture size for each spacing; the canvas at
+// zoom 1 shows the same numbers 50 pixels further in. Then hit tests at
+// points the numbers name: inside a cell, on its right and bottom sides, on
+// the gutters after it, in the margins.
+TEST_F(SpacingLayoutTest, CellsPictureSizeAndHitTestsForEachSpacing)
+{
+    struct Case {
+        Grid grid;
+        TMySpacing spacing;
+        std::vector<int> columns; // output column edges
+        std::vector<int> rows;    // output row edges
+        std::vector<int> widths;  // cell widths
+        std::vector<int> heights; // cell heights
+        wxSize picture;
+    };
+    const TMySpacing none{0, 0, 0};
+    const TMySpacing full{12, 8, 20};
+    const TMySpacing column{1, 0, 0};
+    const TMySpacing margin{0, 0, 1};
+    const Case cases[] = {
+        {Grid::One, none, {0, 40}, {0, 30}, {40}, {30}, {40, 30}},
+        {Grid::One, full, {20, 60}, {20, 50}, {40}, {30}, {80, 70}},
+        {Grid::One, column, {0, 40}, {0, 30}, {40}, {30}, {40, 30}},
+        {Grid::One, margin, {1, 41}, {1, 31}, {40}, {30}, {42, 32}},
+        {Grid::ThreeByTwo, none, {0, 40, 65, 95}, {0, 30, 50}, {40, 25, 30}, {30, 20}, {95, 50}},
+        {Grid::ThreeByTwo, full, {20, 72, 109, 139}, {20, 58, 78}, {40, 25, 30}, {30, 20}, {159, 98}},
+        {Grid::ThreeByTwo, column, {0, 41, 67, 97}, {0, 30, 50}, {40, 25, 30}, {30, 20}, {97, 50}},
+        {Grid::ThreeByTwo, margin, {1, 41, 66, 96}, {1, 31, 51}, {40, 25, 30}, {30, 20}, {97, 52}},
+        {Grid::SplitColumn, none, {0, 30, 60, 80}, {0, 30}, {30, 30, 20}, {30}, {80, 30}},
+        {Grid::SplitColumn, full, {20, 62, 104, 124}, {20, 50}, {30, 30, 20}, {30}, {144, 70}},
+        {Grid::SplitColumn, column, {0, 31, 62, 82}, {0, 30}, {30, 30, 20}, {30}, {82, 30}},
+        {Grid::SplitColumn, margin, {1, 31, 61, 81}, {1, 31}, {30, 30, 20}, {30}, {82, 32}},
+        // The empty column takes no room, and no gutter either.
+        {Grid::SplitLeavingAnEmptyColumn, none, {0, 60, 60, 80}, {0, 30}, {60, 0, 20}, {30}, {80, 30}},
+        {Grid::SplitLeavingAnEmptyColumn, full, {20, 92, 92, 112}, {20, 50}, {60, 0, 20}, {30}, {132, 70}},
+        {Grid::SplitLeavingAnEmptyColumn, column, {0, 61, 61, 81}, {0, 30}, {60, 0, 20}, {30}, {81, 30}},
+        {Grid::SplitLeavingAnEmptyColumn, margin, {1, 61, 61, 81}, {1, 31}, {60, 0, 20}, {30}, {82, 32}},
+    };
+    const auto shifted = [](std::vector<int> edges) {
+        for (int& edge : edges)
+            edge += 50;
+        return edges;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << GridName(c.grid) << ", spacing " << c.spacing.columns << ","
+                                        << c.spacing.rows << "," << c.spacing.margin);
+        m_construct.Clear();
+        Make(c.grid);
+        m_construct.SetSpacing(c.spacing);
+        m_layout.Update(m_construct);
+        EXPECT_EQ(c.columns, m_layout.GetOutputColumnEdges());
+        EXPECT_EQ(c.rows, m_layout.GetOutputRowEdges());
+        EXPECT_EQ(c.picture, m_layout.OutputSize());
+        EXPECT_EQ(shifted(c.columns), m_layout.GetDisplayColumnEdges());
+        EXPECT_EQ(shifted(c.rows), m_layout.GetDisplayRowEdges());
+        EXPECT_EQ(c.picture + wxSize(100, 100), m_layout.CanvasSize());
+        EXPECT_EQ(wxRect(50, 50, c.picture.x, c.picture.y), m_layout.DisplayPictureRect());
+
+        const int m = c.spacing.margin;
+        for (size_t i = 0; i < c.widths.size(); ++i)
+            for (size_t j = 0; j < c.heights.size(); ++j) {
+                const Key key(i, j);
+                const wxRect cell(c.columns[i], c.rows[j], c.widths[i], c.heights[j]);
+                EXPECT_EQ(cell, m_layout.OutputCellRect(key)) << i << "," << j;
+                const wxRect shown(cell.x + 50, cell.y + 50, cell.width, cell.height);
+                EXPECT_EQ(shown, m_layout.CellRect(key)) << i << "," << j;
+                if (cell.IsEmpty())
+                    continue;
+                const wxPoint inside = shown.GetTopLeft() + wxPoint(1, 1);
+                const wxPoint corner = shown.GetTopLeft() + shown.GetSize();
+                for (const wxPoint& point : {inside, corner}) {
+                    EXPECT_EQ(key, m_layout.CellAt(point)) << point.x << "," << point.y;
+                    EXPECT_EQ(std::make_pair(key, TMyInsertFlags(false, false)), m_layout.DropCellAt(point))
+                        << point.x << "," << point.y;
+                }
+                // Right of the cell and below it: the gutter when there is one.
+                const bool columnGutter = i + 1 < c.widths.size() && c.columns[i + 1] > cell.GetRight() + 1;
+                const bool rowGutter = j + 1 < c.heights.size() && c.rows[j + 1] > cell.GetBottom() + 1;
+                for (const auto& [point, gutter] : {std::make_pair(corner + wxPoint(1, 0), columnGutter),
+                                                    std::make_pair(corner + wxPoint(0, 1), rowGutter)}) {
+                    if (!gutter)
+                        continue;
+                    EXPECT_FALSE(m_layout.CellAt(point)) << "a gutter is no cell: " << point.x << "," << point.y;
+                    EXPECT_EQ(std::make_pair(key, TMyInsertFlags(false, false)), m_layout.DropCellAt(point))
+                        << "a drop on a gutter lands left of or above it: " << point.x << "," << point.y;
+                    EXPECT_EQ(shown, m_layout.DropCellRect(point)) << point.x << "," << point.y;
+                }
+            }
+        // The margin and the canvas margin around it: outside the grid.
+        const wxPoint first(c.columns.front() + 50, c.rows.front() + 50);
+        const wxPoint last(c.columns.back() + 50, c.rows.back() + 50);
+        for (const wxPoint& point : {first, first - wxPoint(m, m), wxPoint(first.x, first.y + 1)}) {
+            EXPECT_FALSE(m_layout.CellAt(point)) << point.x << "," << point.y;
+            EXPECT_TRUE(m_layout.DropCellAt(point).second.first) << "a new first column: " << point.x;
+        }
+        for (const wxPoint& point : {last + wxPoint(1, -1), last + wxPoint(std::max(m, 1), -1)}) {
+            EXPECT_FALSE(m_layout.CellAt(point)) << point.x << "," << point.y;
+            EXPECT_EQ(Key(c.widths.size(), c.heights.size() - 1), m_layout.DropCellAt(point).first)
+                << "a new last column: " << point.x << "," << point.y;
+        }
+        // The highlight reaches over the margin into the canvas margin.
+        EXPECT_FALSE(m_layout.DropCellRect(last + wxPoint(m + 49, -1)).IsEmpty());
+        EXPECT_TRUE(m_layout.DropCellRect(last + wxPoint(m + 50, -1)).IsEmpty());
+    }
+}
+
+// Gutters and margin on the canvas are scaled as the pictures are, and never
+// vanish while they are there in the output.
+TEST_F(SpacingLayoutTest, TheCanvasScalesGuttersAndMarginLikeThePictures)
+{
+    Make(Grid::ThreeByTwo);
+    struct Case {
+        double zoom;
+        TMySpacing spacing;
+        std::vector<int> columns;
+        std::vector<int> rows;
+    };
+    const Case cases[] = {
+        // 40, 25, 30 wide and 30, 20 high become 10, 6, 7 and 7, 5.
+        {0.25, {12, 8, 20}, {55, 55 + 10 + 3, 55 + 10 + 3 + 6 + 3, 55 + 10 + 3 + 6 + 3 + 7}, {55, 55 + 7 + 2, 69}},
+        {0.25, {1, 3, 2}, {51, 62, 69, 76}, {51, 59, 64}},
+        {0.25, {0, 0, 0}, {50, 60, 66, 73}, {50, 57, 62}},
+        {0.5, {12, 8, 20}, {60, 60 + 20 + 6, 86 + 12 + 6, 104 + 15}, {60, 60 + 15 + 4, 79 + 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.zoom << " " << c.spacing.columns << "," << c.spacing.rows << "," << c.spacing.margin);
+        m_construct.SetZoom(c.zoom);
+        m_construct.SetSpacing(c.spacing);
+        m_layout.Update(m_construct);
+        EXPECT_EQ(c.columns, m_layout.GetDisplayColumnEdges());
+        EXPECT_EQ(c.rows, m_layout.GetDisplayRowEdges());
+        const int margin = c.columns.front() - 50;
+        EXPECT_EQ(wxSize(c.columns.back() + margin + 50, c.rows.back() + margin + 50), m_layout.CanvasSize());
+    }
+}
+
+TEST_F(SpacingLayoutTest, AConstructWithoutElementsHasNoMargin)
+{
+    m_construct.SetSpacing({12, 8, 20});
+    m_layout.Update(m_construct);
+    EXPECT_EQ(std::vector<int>{50}, m_layout.GetDisplayColumnEdges());
+    EXPECT_EQ(std::vector<int>{0}, m_layout.GetOutputRowEdges());
+    EXPECT_EQ(wxSize(100, 100), m_layout.CanvasSize());
+    EXPECT_EQ(wxRect(0, 0, 2000, 2000), m_layout.DropCellRect(wxPoint(60, 60)));
 }
 
 TEST(PlaceInCell, AlignFlagsWithTruncatingArithmetic)

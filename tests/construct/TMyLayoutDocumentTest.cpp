@@ -35,6 +35,11 @@ std::string ReadText(const wxString& path)
     return std::string(bytes.begin(), bytes.end());
 }
 
+std::string Spacing(const std::string& columns, const std::string& rows, const std::string& margin)
+{
+    return "<spacing columns=\"" + columns + "\" rows=\"" + rows + "\" margin=\"" + margin + "\"/>\n";
+}
+
 TMyAlignFlags FlagsOf(int bits)
 {
     return TMyAlignFlags(bits & 1, bits & 2, bits & 4, bits & 8);
@@ -220,6 +225,7 @@ TEST_F(LayoutDocumentTest, DamagedLayoutsAreRefusedAndChangeNothing)
         return changed;
     };
     const std::string valid = head + element + "</mosaic>\n";
+    const std::string spaced = "<?xml version=\"1.0\"?>\n<mosaic version=\"2\" zoom=\"1\">\n";
     struct Case {
         const char* name;
         std::string text;
@@ -229,7 +235,7 @@ TEST_F(LayoutDocumentTest, DamagedLayoutsAreRefusedAndChangeNothing)
         {"truncated", valid.substr(0, valid.size() / 2)},
         {"not xml", "column,row\n0,0\n"},
         {"other root", "<layout version=\"1\" zoom=\"1\"/>"},
-        {"newer version", "<mosaic version=\"2\" zoom=\"1\"/>"},
+        {"newer version", "<mosaic version=\"3\" zoom=\"1\"/>"},
         {"version not a number", "<mosaic version=\"one\" zoom=\"1\"/>"},
         {"no version", "<mosaic zoom=\"1\"/>"},
         {"zoom not a number", "<mosaic version=\"1\" zoom=\"big\"/>"},
@@ -242,11 +248,20 @@ TEST_F(LayoutDocumentTest, DamagedLayoutsAreRefusedAndChangeNothing)
         {"trim not a number", head + with("west=\"0\"/></element>", "west=\"1.5\"/></element>") + "</mosaic>"},
         {"zero width", head + with("width=\"4\"", "width=\"0\"") + "</mosaic>"},
         {"no source", head + with("<source>a.png</source>", "") + "</mosaic>"},
-        {"two sources", head + with("<source>a.png</source>", "<source>a</source><source>b</source>") + "</mosaic>"},
+        {"two sources",
+         head + with("<source>a.png</source>", "<source>a</source><source>b</source>") + "</mosaic>"},
         {"no trims", head + with("<trim north=\"0\" east=\"0\" south=\"0\" west=\"0\"/>", "") + "</mosaic>"},
         {"unknown element", head + "<picture/>" + element + "</mosaic>"},
         {"cell given twice", head + element + element + "</mosaic>"},
         {"10 MB path", head + with("a.png", std::string(10 << 20, 'a')) + "</mosaic>"},
+        {"spacing in format 1", head + Spacing("1", "1", "1") + element + "</mosaic>"},
+        {"gutter beyond the range", spaced + Spacing("10001", "0", "0") + element + "</mosaic>"},
+        {"negative gutter", spaced + Spacing("0", "-1", "0") + element + "</mosaic>"},
+        {"margin not a number", spaced + Spacing("0", "0", "wide") + element + "</mosaic>"},
+        {"margin beyond int", spaced + Spacing("0", "0", "4294967296") + element + "</mosaic>"},
+        {"spacing without margin", spaced + "<spacing columns=\"1\" rows=\"1\"/>" + element + "</mosaic>"},
+        {"spacing after an element", spaced + element + Spacing("1", "1", "1") + "</mosaic>"},
+        {"two spacings", spaced + Spacing("1", "1", "1") + Spacing("2", "2", "2") + element + "</mosaic>"},
     };
     TMyLayoutDocument document;
     wxString error;
@@ -269,6 +284,71 @@ TEST_F(LayoutDocumentTest, DamagedLayoutsAreRefusedAndChangeNothing)
     }
     WriteText(path, valid);
     EXPECT_TRUE(document.Load(path, error)) << error;
+}
+
+// A spacing makes the layout format 2 with the spacing first; without one
+// the layout stays format 1, as older programs read it. (The elements' round
+// trip is the table above.)
+TEST_F(LayoutDocumentTest, TheSpacingSurvivesTheRoundTripAndOnlyItNeedsFormatTwo)
+{
+    MakeTrims();
+    const TMySpacing cases[] = {{0, 0, 0}, {12, 8, 20}, {0, 0, 1}, {10000, 0, 10000}};
+    for (const TMySpacing& spacing : cases) {
+        SCOPED_TRACE(testing::PrintToString(spacing));
+        m_construct.SetSpacing(spacing);
+        TMyConstruct reopened(TMySpacing{3, 3, 3});
+        RoundTrip("layout.mosaic", reopened);
+        EXPECT_EQ(spacing, reopened.GetSpacing());
+        const std::string text = ReadText(m_dir.File("layout.mosaic"));
+        if (spacing.IsNone()) {
+            EXPECT_NE(std::string::npos, text.find("<mosaic version=\"1\"")) << text;
+            EXPECT_EQ(std::string::npos, text.find("spacing")) << text;
+        } else {
+            EXPECT_NE(std::string::npos, text.find("<mosaic version=\"2\"")) << text;
+            const std::string first = "<spacing columns=\"" + std::to_string(spacing.columns) + "\" rows=\"" +
+                                      std::to_string(spacing.rows) + "\" margin=\"" +
+                                      std::to_string(spacing.margin) + "\"/>";
+            EXPECT_LT(text.find(first), text.find("<element")) << text;
+        }
+    }
+}
+
+// Opening replaces the construct's spacing: a layout without one (format 1,
+// or format 2 without the element) gives none.
+TEST_F(LayoutDocumentTest, ALayoutWithoutSpacingOpensWithNone)
+{
+    const std::string element =
+        "<element column=\"0\" row=\"0\" rotation=\"0\" width=\"4\" height=\"4\"><source>a.png</source>"
+        "<align north=\"0\" east=\"0\" south=\"0\" west=\"0\"/><trim north=\"0\" east=\"0\" south=\"0\" "
+        "west=\"0\"/>"
+        "</element>\n";
+    WritePattern(m_dir, "a.png", 4, 4, 1);
+    struct Case {
+        const char* name;
+        std::string text;
+        TMySpacing spacing;
+    };
+    const Case cases[] = {
+        {"format 1", "<mosaic version=\"1\" zoom=\"1\">" + element + "</mosaic>", {}},
+        {"format 2 without spacing", "<mosaic version=\"2\" zoom=\"1\">" + element + "</mosaic>", {}},
+        {"format 2 with spacing",
+         "<mosaic version=\"2\" zoom=\"1\">\n  <!-- gutters -->\n  " + Spacing("5", "6", "7") + element +
+             "</mosaic>",
+         {5, 6, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString path = m_dir.File("l.mosaic");
+        WriteText(path, c.text);
+        TMyLayoutDocument document;
+        wxString error;
+        ASSERT_TRUE(document.Load(path, error)) << error;
+        TMyConstruct construct(TMySpacing{1, 2, 3});
+        construct.SetZoom(1.0);
+        EXPECT_TRUE(document.ApplyTo(construct).IsClean());
+        EXPECT_EQ(c.spacing, construct.GetSpacing());
+        EXPECT_EQ(1u, construct.GetElements().size());
+    }
 }
 
 TEST_F(LayoutDocumentTest, MissingSourcesBecomePlaceholdersOfTheirSizeAndAreListedOnce)

@@ -5,6 +5,7 @@
 // and resolution, not only the pixels; a PNG the same chunks and pixels.
 #include <gtest/gtest.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/wfstream.h>
 
 #include <sys/resource.h>
@@ -324,9 +325,9 @@ Bytes ComposeToFile(const TMyConstruct& construct, const TMyConstructLayout& lay
                     int bandRows, unsigned threads)
 {
     const TMyOptionStore& options = GetOptionStore();
-    TMyBandComposer composer(construct, layout.GetOutputColumnEdges(), layout.GetOutputRowEdges(),
-                             {options.BackgroundColor(), options.InvalidImageColor(), options.UseExifOrientation(),
-                              threads, bandRows});
+    TMyBandComposer composer(
+        construct, layout,
+        {options.BackgroundColor(), options.InvalidImageColor(), options.UseExifOrientation(), threads, bandRows});
     wxImage formatOptions(1, 1, false);
     const TMyImageData& first = construct.GetElements().begin()->second;
     NMyImageOutput::SetFormatOptions(formatOptions, first.GetResolutionX(), first.GetResolutionY(),
@@ -367,9 +368,9 @@ TEST_F(StreamedSaveTest, AnExceptionOfTheSinkReachesTheCaller)
 {
     MakeMixedConstruct();
     const TMyOptionStore& options = GetOptionStore();
-    TMyBandComposer composer(m_construct, m_layout.GetOutputColumnEdges(), m_layout.GetOutputRowEdges(),
-                             {options.BackgroundColor(), options.InvalidImageColor(), options.UseExifOrientation(),
-                              2, 7});
+    TMyBandComposer composer(
+        m_construct, m_layout,
+        {options.BackgroundColor(), options.InvalidImageColor(), options.UseExifOrientation(), 2, 7});
     int bands = 0;
     EXPECT_THROW(composer.Compose([&bands](unsigned char*, int) {
         if (++bands == 2)
@@ -483,6 +484,108 @@ TEST_F(StreamedSaveTest, ASaveMakesTheWaitingDisplayPicturesFromTheRowsItDecodes
     }
     ASSERT_TRUE(m_layout.Save(m_construct, m_dir.File("after.jpg")));
     EXPECT_TRUE(ReadBytes(m_dir.File("during.jpg")) == ReadBytes(m_dir.File("after.jpg")));
+}
+
+// The mixed construct's picture with gutters and a margin, composed here
+// from the rules alone: every line holds an element, so column c starts at
+// margin + the widths before it + c gutters. Each source is decoded by the
+// toolkit and turned upright here (the Exif JPEG carries orientation 6, a
+// quarter turn right), then by the user's turns; a file that is gone is a
+// rectangle of the invalid colour.
+wxImage SpacedPicture(const TMyConstruct& construct, const TMySpacing& spacing)
+{
+    const TMyOptionStore& options = GetOptionStore();
+    std::vector<int> widths;
+    std::vector<int> heights;
+    for (const auto& [key, element] : construct.GetElements()) {
+        widths.resize(std::max<size_t>(widths.size(), key.first + 1), 0);
+        heights.resize(std::max<size_t>(heights.size(), key.second + 1), 0);
+        widths[key.first] = std::max(widths[key.first], element.GetTrimmedWidth());
+        heights[key.second] = std::max(heights[key.second], element.GetTrimmedHeight());
+    }
+    const auto starts = [&spacing](const std::vector<int>& extents, int gutter) {
+        std::vector<int> positions;
+        int position = spacing.margin;
+        for (const int extent : extents) {
+            positions.push_back(position);
+            position += extent + gutter;
+        }
+        positions.push_back(position - gutter + spacing.margin);
+        return positions;
+    };
+    const std::vector<int> xs = starts(widths, spacing.columns);
+    const std::vector<int> ys = starts(heights, spacing.rows);
+    wxImage picture = FilledImage(xs.back(), ys.back(), options.BackgroundColor());
+    for (const auto& [key, element] : construct.GetElements()) {
+        wxImage upright;
+        {
+            wxLogNull quiet;
+            upright.LoadFile(element.GetPath());
+        }
+        if (upright.IsOk() && element.GetPath().EndsWith("exif.jpg"))
+            upright = upright.Rotate90(true);
+        for (int turn = 0; upright.IsOk() && turn < element.GetRotation(); ++turn)
+            upright = upright.Rotate90(true);
+        if (!upright.IsOk())
+            upright = FilledImage(element.GetWidth(), element.GetHeight(), options.InvalidImageColor());
+        const TMyAlignFlags& align = element.GetAlign();
+        const TMyTrims& trims = element.GetTrim();
+        const wxSize size(element.GetTrimmedWidth(), element.GetTrimmedHeight());
+        const int x0 = xs[key.first];
+        const int x1 = x0 + widths[key.first];
+        const int y0 = ys[key.second];
+        const int y1 = y0 + heights[key.second];
+        const int left = align.West() ? x0 : align.East() ? x1 - size.x : (x0 + x1) / 2 - size.x / 2;
+        const int top = align.North() ? y0 : align.South() ? y1 - size.y : (y0 + y1) / 2 - size.y / 2;
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x) {
+                const wxPoint in(x + trims.West(), y + trims.North());
+                if (wxRect(upright.GetSize()).Contains(in))
+                    picture.SetRGB(left + x, top + y, upright.GetRed(in.x, in.y), upright.GetGreen(in.x, in.y),
+                                   upright.GetBlue(in.x, in.y));
+            }
+    }
+    return picture;
+}
+
+bool SamePicture(const wxImage& a, const wxImage& b)
+{
+    return a.GetSize() == b.GetSize() &&
+           std::memcmp(a.GetData(), b.GetData(), size_t(a.GetWidth()) * a.GetHeight() * 3) == 0;
+}
+
+// Gutters and margin in every format: the lossless files hold the oracle's
+// pixels, the JPEG is the file the toolkit writes for the oracle.
+TEST_F(StreamedSaveTest, GuttersAndMarginAreWrittenInEveryFormatAsComposedByHand)
+{
+    MakeMixedConstruct();
+    const TMySpacing spacing{12, 8, 20};
+    m_construct.SetSpacing(spacing);
+    m_layout.Update(m_construct);
+    wxImage expected = SpacedPicture(m_construct, spacing);
+    ASSERT_EQ(m_layout.OutputSize(), expected.GetSize());
+    const TMyImageData& first = m_construct.GetElements().begin()->second;
+    NMyImageOutput::SetFormatOptions(expected, first.GetResolutionX(), first.GetResolutionY(),
+                                     first.GetResolutionUnit());
+    for (const char* name : {"spaced.png", "spaced.bmp", "spaced.tif", "spaced.jpg"}) {
+        SCOPED_TRACE(name);
+        const wxString path = m_dir.File(name);
+        ASSERT_TRUE(m_layout.Save(m_construct, path));
+        const wxImage saved = LoadImage(path);
+        if (TypeOf(path) != wxBITMAP_TYPE_JPEG) {
+            EXPECT_TRUE(SamePicture(expected, saved));
+            continue;
+        }
+        const wxString oracle = m_dir.File("oracle.jpg");
+        {
+            wxImage copy = expected.Copy();
+            NMyImageOutput::CopyFormatOptions(expected, copy);
+            wxFileOutputStream out(oracle);
+            ASSERT_TRUE(NMyImageOutput::Save(copy, wxBITMAP_TYPE_JPEG, out) && out.Close());
+        }
+        EXPECT_TRUE(ReadBytes(oracle) == ReadBytes(path));
+        EXPECT_TRUE(SamePicture(LoadImage(oracle), saved));
+    }
 }
 
 } // namespace

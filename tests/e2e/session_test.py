@@ -55,7 +55,7 @@ PARK = (5, 5)  # pointer rest outside the main window: no hover effects, no tips
 
 # The main toolbar from left to right; None is a separator.
 TOOLS = ["New", "Save", "Save as", "Open layout", "Save layout", None, "Undo", "Redo", None,
-         "Rotate left", "Rotate right", "Align and trim", "Split", None, "Erase", None,
+         "Rotate left", "Rotate right", "Align and trim", "Split", "Spacing", None, "Erase", None,
          "Select All", None, "Refresh", "Zoom out", "Zoom in", "Show grid",
          "Option", None, "Version info", "Help", None, "Exit"]
 

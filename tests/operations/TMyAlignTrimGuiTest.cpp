@@ -466,6 +466,31 @@ TEST_F(AlignTrimCanvasTest, DraggingTheNorthEdgeChangesTheTrimThroughTheSpinCont
     EXPECT_EQ(TrimsOf(Key).North(), 24);
 }
 
+// Beside a gutter and inside a margin an edge is dragged where it is shown.
+TEST_F(AlignTrimCanvasTest, AnEdgeBesideAGutterIsDraggedWhereItIsShown)
+{
+    Put({0, 0}, wxSize(200, 160), Blue);
+    Put({1, 0}, wxSize(200, 160), Green);
+    m_construct.SetSpacing(TMySpacing{40, 0, 20});
+    UpdateView();
+    m_selection = {{1, 0}};
+    Open();
+    // At 50 %: margin 10, gutter 20; the second element at 180..280 across, 60..140 down.
+    const bool ok = Run([&](int& closeId) {
+        const wxPoint edge(180, 100);
+        m_input.MoveTo(Screen(wxPoint(230, 100)));
+        m_input.MoveTo(Screen(edge));
+        EXPECT_TRUE(CursorIs(GetAppStrings().CursorSizeWE));
+        EXPECT_EQ(FrameRect(), wxRect(180, 60, 100, 80));
+        m_input.Press();
+        m_input.MoveInSteps(Screen(edge), Screen(edge + wxPoint(10, 0)));
+        m_input.Release();
+        EXPECT_EQ(TrimsOf({1, 0}).West(), 20);
+        closeId = wxID_OK;
+    });
+    EXPECT_TRUE(ok);
+}
+
 TEST_F(AlignTrimCanvasTest, DraggingBeyondTheRangeStopsAtTheControlsLimit)
 {
     OneElementTrimmedFour();

@@ -16,6 +16,7 @@
 #include "operations/DialogPlacementChecks.h"
 #include "operations/DialogTestFixture.h"
 #include "operations/TMyDialogAlignTrim.h"
+#include "operations/TMyDialogSpacing.h"
 #include "operations/TMyDialogSplit.h"
 #include "support/GuiTestSupport.h"
 
@@ -38,8 +39,10 @@ struct ControlCase {
 
 using AlignTrimCase = ControlCase<TMyDialogAlignTrim>;
 using SplitCase = ControlCase<TMyDialogSplit>;
+using SpacingCase = ControlCase<TMyDialogSpacing>;
 using AT = TMyDialogAlignTrim;
 using SP = TMyDialogSplit;
+using SG = TMyDialogSpacing;
 
 const std::vector<AlignTrimCase>& AlignTrimControls()
 {
@@ -91,6 +94,32 @@ const std::vector<SplitCase>& SplitControls()
          [](SP& d) { return d.SpinCtrlSplitHorizontal; }, Kind::Spin, "", 0, 100, 0, false},
         {"ID_SPINCTRL_SPLITVERTICAL", SP::ID_SPINCTRL_SPLITVERTICAL, [](SP& d) { return d.SpinCtrlSplitVertical; },
          Kind::Spin, "", 0, 100, 0, false},
+    };
+    return cases;
+}
+
+const std::vector<SpacingCase>& SpacingControls()
+{
+    static const std::vector<SpacingCase> cases = {
+        {"ID_CHECKBOX_HIDESELECTINGFRAME", SG::ID_CHECKBOX_HIDESELECTINGFRAME,
+         [](SG& d) { return d.CheckBoxHideSelectingFrame; }, Kind::CheckBox, "Hide selecting frame", 0, 0, 0, false},
+        {"ID_CHECKBOX_SPACINGSAMEGUTTERS", SG::ID_CHECKBOX_SPACINGSAMEGUTTERS,
+         [](SG& d) { return d.CheckBoxSpacingSameGutters; }, Kind::CheckBox, "Same for both gutters", 0, 0, 0, true},
+        {"ID_SPINCTRL_SPACINGCOLUMNS", SG::ID_SPINCTRL_SPACINGCOLUMNS, [](SG& d) { return d.SpinCtrlSpacingColumns; },
+         Kind::Spin, "", 0, 10000, 0, false},
+        {"ID_SPINCTRL_SPACINGROWS", SG::ID_SPINCTRL_SPACINGROWS, [](SG& d) { return d.SpinCtrlSpacingRows; },
+         Kind::Spin, "", 0, 10000, 0, false},
+        {"ID_SPINCTRL_SPACINGMARGIN", SG::ID_SPINCTRL_SPACINGMARGIN, [](SG& d) { return d.SpinCtrlSpacingMargin; },
+         Kind::Spin, "", 0, 10000, 0, false},
+        {"ID_STATICTEXT_SPACINGCOLUMNS", SG::ID_STATICTEXT_SPACINGCOLUMNS,
+         [](SG& d) { return d.FindWindow(SG::ID_STATICTEXT_SPACINGCOLUMNS); }, Kind::Text, "Column gutter [pixels]",
+         0, 0, 0, false},
+        {"ID_STATICTEXT_SPACINGROWS", SG::ID_STATICTEXT_SPACINGROWS,
+         [](SG& d) { return d.FindWindow(SG::ID_STATICTEXT_SPACINGROWS); }, Kind::Text, "Row gutter [pixels]", 0, 0,
+         0, false},
+        {"ID_STATICTEXT_SPACINGMARGIN", SG::ID_STATICTEXT_SPACINGMARGIN,
+         [](SG& d) { return d.FindWindow(SG::ID_STATICTEXT_SPACINGMARGIN); }, Kind::Text, "Margin [pixels]", 0, 0, 0,
+         false},
     };
     return cases;
 }
@@ -237,6 +266,31 @@ TEST_F(OperationDialogsTest, SplitHasEveryControl)
     ExpectStockButtons(dialog);
 }
 
+TEST_F(OperationDialogsTest, SpacingHasEveryControl)
+{
+    TMyDialogSpacing dialog(MainFrame());
+    EXPECT_EQ(dialog.GetTitle(), "Spacing");
+    EXPECT_EQ(dialog.GetName(), "wxID_ANY");
+    std::set<wxWindowID> ids;
+    for (const SpacingCase& c : SpacingControls()) {
+        ExpectControl(dialog, c);
+        ids.insert(c.id);
+    }
+    EXPECT_EQ(ids.size(), SpacingControls().size());
+    // Each label left of its spin control, the three one below the other.
+    wxSpinCtrl* const spins[] = {dialog.SpinCtrlSpacingColumns, dialog.SpinCtrlSpacingRows,
+                                 dialog.SpinCtrlSpacingMargin};
+    const wxWindowID labels[] = {SG::ID_STATICTEXT_SPACINGCOLUMNS, SG::ID_STATICTEXT_SPACINGROWS,
+                                 SG::ID_STATICTEXT_SPACINGMARGIN};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_LT(R(dialog.FindWindow(labels[i])).GetRight(), R(spins[i]).x);
+        if (i > 0)
+            EXPECT_GT(R(spins[i]).y, R(spins[i - 1]).GetBottom());
+    }
+    EXPECT_GT(R(dialog.CheckBoxSpacingSameGutters).y, R(dialog.SpinCtrlSpacingMargin).GetBottom());
+    ExpectStockButtons(dialog);
+}
+
 // The side controls form a cross: each check box lies outside its trim
 // control, as the side it stands for lies outside the picture.
 TEST_F(OperationDialogsTest, AlignTrimControlsFormACross)
@@ -292,6 +346,7 @@ TEST_F(OperationDialogsTest, FirstUseIsCentredOverTheMainWindow)
 {
     ExpectCentredOverMainWindow<TMyDialogAlignTrim>(MainFrame());
     ExpectCentredOverMainWindow<TMyDialogSplit>(MainFrame());
+    ExpectCentredOverMainWindow<TMyDialogSpacing>(MainFrame());
 }
 
 TEST_F(OperationDialogsTest, PlacementIsWrittenWhenTheDialogCloses)
@@ -299,12 +354,14 @@ TEST_F(OperationDialogsTest, PlacementIsWrittenWhenTheDialogCloses)
     const TMyAppStrings& s = GetAppStrings();
     ExpectPlacementWrittenAtClose<TMyDialogAlignTrim>(MainFrame(), s.RegKeyDialogAlignTrim);
     ExpectPlacementWrittenAtClose<TMyDialogSplit>(MainFrame(), s.RegKeyDialogSplit);
+    ExpectPlacementWrittenAtClose<TMyDialogSpacing>(MainFrame(), s.RegKeyDialogSpacing);
 }
 
 TEST_F(OperationDialogsTest, ReopenedDialogKeepsItsPositionAndFittedSize)
 {
     ExpectPositionRestored<TMyDialogAlignTrim>(MainFrame());
     ExpectPositionRestored<TMyDialogSplit>(MainFrame());
+    ExpectPositionRestored<TMyDialogSpacing>(MainFrame());
 }
 
 TEST_F(OperationDialogsTest, StoredPlacementGivesOnlyItsPosition)
@@ -312,6 +369,7 @@ TEST_F(OperationDialogsTest, StoredPlacementGivesOnlyItsPosition)
     const TMyAppStrings& s = GetAppStrings();
     ExpectStoredRecordsHonoured<TMyDialogAlignTrim>(MainFrame(), s.RegKeyDialogAlignTrim);
     ExpectStoredRecordsHonoured<TMyDialogSplit>(MainFrame(), s.RegKeyDialogSplit);
+    ExpectStoredRecordsHonoured<TMyDialogSpacing>(MainFrame(), s.RegKeyDialogSpacing);
 }
 
 TEST_F(OperationDialogsTest, FarStoredPositionIsNotWrappedRound)
@@ -319,6 +377,7 @@ TEST_F(OperationDialogsTest, FarStoredPositionIsNotWrappedRound)
     const TMyAppStrings& s = GetAppStrings();
     ExpectFarPositionNotWrapped<TMyDialogAlignTrim>(MainFrame(), s.RegKeyDialogAlignTrim);
     ExpectFarPositionNotWrapped<TMyDialogSplit>(MainFrame(), s.RegKeyDialogSplit);
+    ExpectFarPositionNotWrapped<TMyDialogSpacing>(MainFrame(), s.RegKeyDialogSpacing);
 }
 
 TEST_F(OperationDialogsTest, AlignTrimRemembersHideSelectingFrame)
@@ -362,6 +421,28 @@ TEST_F(OperationDialogsTest, SplitRemembersItsCheckBoxes)
         EXPECT_EQ(reopened.CheckBoxHideSelectingFrame->GetValue(), states.hide);
         EXPECT_EQ(reopened.CheckBoxSplitVertical->GetValue(), states.vertical);
         EXPECT_EQ(reopened.CheckBoxSplitHorizontal->GetValue(), states.horizontal);
+    }
+}
+
+TEST_F(OperationDialogsTest, SpacingRemembersItsCheckBoxes)
+{
+    const TMyAppStrings& s = GetAppStrings();
+    for (const auto& [hide, same] : {std::make_pair(true, false), std::make_pair(false, true),
+                                     std::make_pair(true, true), std::make_pair(false, false)}) {
+        SCOPED_TRACE(testing::Message() << hide << same);
+        {
+            TMyDialogSpacing dialog(MainFrame());
+            dialog.CheckBoxHideSelectingFrame->SetValue(hide);
+            dialog.CheckBoxSpacingSameGutters->SetValue(same);
+        }
+        long storedHide = -1, storedSame = -1;
+        ASSERT_TRUE(ReadSetting(s.RegKeyDialogSpacing, s.ValHideSelectingFrame, storedHide));
+        ASSERT_TRUE(ReadSetting(s.RegKeyDialogSpacing, s.ValSpacingSameGutters, storedSame));
+        EXPECT_EQ(storedHide, hide ? 1 : 0);
+        EXPECT_EQ(storedSame, same ? 1 : 0);
+        TMyDialogSpacing reopened(MainFrame());
+        EXPECT_EQ(reopened.CheckBoxHideSelectingFrame->GetValue(), hide);
+        EXPECT_EQ(reopened.CheckBoxSpacingSameGutters->GetValue(), same);
     }
 }
 

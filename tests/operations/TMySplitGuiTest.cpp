@@ -177,6 +177,28 @@ TEST_F(SplitTest, LinesStandAtThePositionsAtDisplayZoom)
     EXPECT_TRUE(LineAt(canvas, wxPoint(92, 60)));
 }
 
+// With gutters and a margin the lines run through the centres of the cells
+// and across the grid only.
+TEST_F(SplitTest, LinesStandInTheCellsBesideGuttersAndMargin)
+{
+    Put({0, 0}, wxSize(200, 160), Blue);
+    Put({1, 0}, wxSize(100, 160), Green);
+    m_construct.SetSpacing(TMySpacing{40, 0, 20});
+    UpdateView();
+    m_selection = {{1, 0}};
+    Open();
+    // At 50 %: margin 10, gutter 20; cells 60..160 and 180..230 across, 60..140 down.
+    const wxImage canvas = Render();
+    EXPECT_TRUE(LineAt(canvas, wxPoint(205, 61)));
+    EXPECT_TRUE(LineAt(canvas, wxPoint(205, 140)));
+    EXPECT_FALSE(LineAt(canvas, wxPoint(205, 141))) << "not into the margin";
+    EXPECT_TRUE(LineAt(canvas, wxPoint(61, 100)));
+    EXPECT_TRUE(LineAt(canvas, wxPoint(170, 100))) << "across the gutter";
+    EXPECT_TRUE(LineAt(canvas, wxPoint(230, 100)));
+    EXPECT_FALSE(LineAt(canvas, wxPoint(231, 100)));
+    EXPECT_FALSE(LineAt(canvas, wxPoint(59, 100)));
+}
+
 TEST_F(SplitTest, CheckBoxesSwitchDirectionsAndOk)
 {
     Put({0, 0}, wxSize(200, 160), Blue);

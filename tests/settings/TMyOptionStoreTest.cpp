@@ -70,6 +70,9 @@ TEST_F(TMyOptionStoreTest, FirstStartGivesTheDefaults)
     EXPECT_EQ(store.TiffCompression(), 1);
     EXPECT_EQ(store.PngFormat(), 0);
     EXPECT_EQ(store.PngCompressionLevel(), 9);
+    EXPECT_EQ(store.SpacingColumns(), 0);
+    EXPECT_EQ(store.SpacingRows(), 0);
+    EXPECT_EQ(store.SpacingMargin(), 0);
     for (const char* name : {s.ValBmpFormat, s.ValTiffFormat, s.ValTiffCompression, s.ValPngFormat,
                              s.ValDropFileInheritProperty, s.ValDropFileAcceptFromOthers})
         EXPECT_EQ(store.FindOption(name)->GetValue().As<long>(), 0) << name;
@@ -87,6 +90,8 @@ TEST_F(TMyOptionStoreTest, OptionsAreRegisteredInDialogOrderWithTheirControls)
         {"TiffFormat", Kind::RadioBox},               {"TiffCompression", Kind::RadioBox},
         {"PngFormat", Kind::RadioBox},                {"PngCompressionLevel", Kind::SpinCtrl},
         {"ThreadInterval", Kind::SpinCtrl},           {"GotImageCountMax", Kind::SpinCtrl},
+        {"SpacingColumns", Kind::SpinCtrl},           {"SpacingRows", Kind::SpinCtrl},
+        {"SpacingMargin", Kind::SpinCtrl},
     };
     TMyOptionStore store;
     std::vector<std::pair<std::string, Kind>> actual;
@@ -144,6 +149,8 @@ TEST_F(TMyOptionStoreTest, StoredNumbersOutsideTheDialogsRangeReadAsTheDefault)
         {s.ValTiffFormat, 0, 2, 0},             {s.ValTiffCompression, 0, 2, 0},
         {s.ValPngFormat, 0, 3, 0},              {s.ValPngCompressionLevel, 0, 9, 9},
         {s.ValThreadInterval, 1, 1000, 100},    {s.ValGotImageCountMax, 1, 10, 1},
+        {s.ValSpacingColumns, 0, 10000, 0},     {s.ValSpacingRows, 0, 10000, 0},
+        {s.ValSpacingMargin, 0, 10000, 0},
     };
     for (const Case& c : cases) {
         const std::vector<std::pair<long, long>> storedAndRead = {
@@ -193,10 +200,11 @@ TEST_F(TMyOptionStoreTest, OptionsAreWrittenWhenTheStoreGoes)
     }
     EXPECT_EQ(Stored(s.ValJpegQuality, 0L), 55);
     EXPECT_EQ(Stored(s.ValBackgroundColor, 0L), 255);
-    // All sixteen are written, defaults included.
+    // All nineteen are written, defaults included.
     EXPECT_EQ(Stored(s.ValShowSplashScreen, 0L), 1);
     EXPECT_EQ(Stored(s.ValInvalidImageColor, 0L), 255 + 175 * 256 + 175 * 65536);
     EXPECT_EQ(Stored(s.ValGotImageCountMax, 0L), 1);
+    EXPECT_EQ(Stored(s.ValSpacingMargin, -1L), 0);
     TMyOptionStore next;
     EXPECT_EQ(next.JpegQuality(), 55);
     EXPECT_EQ(next.BackgroundColor(), wxColour(255, 0, 0));
@@ -264,7 +272,7 @@ TEST_F(TMyOptionStoreTest, DialogTransferFlagsWhatTheUserChanged)
     TMyOptionStore store;
     FakeControls dialog;
     store.SetToDialog(dialog);
-    EXPECT_EQ(dialog.numbers.size(), 14u);
+    EXPECT_EQ(dialog.numbers.size(), 17u);
     EXPECT_EQ(dialog.colours.size(), 2u);
     EXPECT_EQ(dialog.numbers.at("FolderPaneLocation"), 1);
     EXPECT_EQ(dialog.numbers.at("PngCompressionLevel"), 9);
