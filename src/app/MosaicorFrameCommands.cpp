@@ -129,6 +129,8 @@ void MosaicorFrame::Impl::OnOperationDialog(wxDialog* dialog)
     m_operationDialog = dialog;
     m_imagePane.SetOperation(dialog);
     m_folderPane.GetList()->Enable(dialog == nullptr);
+    if (m_recovery)
+        m_recovery->SetHeld(dialog != nullptr);
     UpdateActions();
 }
 
@@ -209,6 +211,8 @@ bool MosaicorFrame::Impl::OpenLayout(const wxString& path)
     }
     const TMyLayoutOpenReport report = m_imagePane.OpenLayout(document);
     m_layoutPath = path;
+    if (m_recovery)
+        m_recovery->MarkKept();
     UpdateTitle();
     if (!report.IsClean())
         ShowWarning(report.Message());
@@ -227,7 +231,8 @@ void MosaicorFrame::Impl::OnSaveLayout()
 }
 
 // Only the picture counts as the construct's output: saving its layout
-// leaves the saved state and the output file name as they are.
+// leaves the saved state and the output file name as they are. The layout
+// keeps the work all the same, so no recovery copy is needed for it.
 bool MosaicorFrame::Impl::SaveLayout(const wxString& path)
 {
     wxString error;
@@ -236,6 +241,8 @@ bool MosaicorFrame::Impl::SaveLayout(const wxString& path)
         return false;
     }
     m_layoutPath = path;
+    if (m_recovery)
+        m_recovery->MarkKept();
     UpdateTitle();
     return true;
 }

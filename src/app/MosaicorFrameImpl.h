@@ -16,6 +16,7 @@
 #include "app/TMyDirHistoryMenu.h"
 #include "app/TMyGiveHelpManager.h"
 #include "app/TMyPaneSplitter.h"
+#include "app/TMyRecoveryKeeper.h"
 #include "folder/TMyFolderPane.h"
 #include "pane/TMyImagePane.h"
 #include "platform/TMyRegKey.h"
@@ -77,6 +78,8 @@ public:
     bool m_placementStored = false;
     // FinishStart has run.
     bool m_startFinished = false;
+    // From FinishStart on; last, so that it goes first, while the pane is there.
+    std::unique_ptr<TMyRecoveryKeeper> m_recovery;
 
 private:
     void CreateBars();
@@ -89,6 +92,8 @@ private:
     void FitToolbarsAtFirstStart();
     void UpdateLatestOutputDir();
     bool OpenHelpBook();
+    void StartRecovery();
+    TMyLayoutOpenReport RestoreRecovered(const TMyLayoutDocument& document, const TMyRecoveryInfo& info);
     wxString StatusText() const;
 
     void OnClose(wxCloseEvent& event);

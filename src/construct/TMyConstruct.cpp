@@ -132,6 +132,8 @@ struct TMyConstruct::Snapshot {
     ElementMap elements;
     // Read with the other Exif setting: read again when restored, at any zoom.
     bool readWithOtherExif = false;
+    // Given by Push, kept while the entry lives (a zoom change updates it in place).
+    std::uint64_t id = 0;
 };
 
 class TMyConstruct::Impl {
@@ -141,6 +143,7 @@ public:
     std::deque<Snapshot> history{Snapshot{0, {}}};
     size_t current = 0;
     std::optional<size_t> saved = 0;
+    std::uint64_t lastId = 0;
 
     void ShiftAll(KeyIndex axis)
     {
@@ -357,7 +360,7 @@ void TMyConstruct::Push()
     impl.history.erase(impl.history.begin() + impl.current + 1, impl.history.end());
     if (impl.saved && *impl.saved > impl.current)
         impl.saved.reset();
-    impl.history.push_back(Snapshot{impl.zoom, DeepCopy(impl.elements)});
+    impl.history.push_back(Snapshot{impl.zoom, DeepCopy(impl.elements), false, ++impl.lastId});
     impl.current = impl.history.size() - 1;
     TrimHistory();
 }
@@ -403,13 +406,19 @@ bool TMyConstruct::IsSaved() const
     return m_impl->saved == m_impl->current;
 }
 
+std::uint64_t TMyConstruct::GetStepId() const
+{
+    return m_impl->history[m_impl->current].id;
+}
+
 void TMyConstruct::SetZoom(double zoom)
 {
     PrepareReload(m_impl->elements, zoom);
     for (auto& [key, element] : m_impl->elements)
         element.Reload(zoom);
     m_impl->zoom = zoom;
-    m_impl->history[m_impl->current] = Snapshot{zoom, DeepCopy(m_impl->elements)};
+    Snapshot& entry = m_impl->history[m_impl->current];
+    entry = Snapshot{zoom, DeepCopy(m_impl->elements), false, entry.id};
 }
 
 void TMyConstruct::ApplyOptions()

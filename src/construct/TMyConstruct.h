@@ -75,6 +75,10 @@ public:
     // The current entry is the one last written to a file.
     void MarkSaved();
     bool IsSaved() const;
+    // Names the current entry: each Push gives a new name, and Undo and Redo
+    // come back to an entry's own. The same name means the same elements
+    // (apart from an operation's preview, which is not pushed yet).
+    std::uint64_t GetStepId() const;
     // Reloads every element at `zoom` and updates the current entry; adds no entry.
     void SetZoom(double zoom);
     // Applies changed options: placeholder colour and undo depth.
