@@ -34,13 +34,13 @@ TMyRestoreAnswer AskRestoreConstruct(const wxDateTime& written, size_t elements)
     const wxString message =
         wxString::Format(wxPLURAL("Restore the construct from %s? (%d element)",
                                   "Restore the construct from %s? (%d elements)", count),
-                         written.Format("%Y-%m-%d %H:%M:%S"), count);
+                         written.IsValid() ? written.Format("%Y-%m-%d %H:%M:%S") : wxString("?"), count);
     wxMessageDialog dialog(wxTheApp->GetTopWindow(), message, _("Recovery"),
                            wxYES_NO | wxCANCEL | wxICON_QUESTION | wxCENTRE);
     dialog.SetYesNoCancelLabels(_("&Restore"), _("&Discard"), _("&Later"));
-    dialog.SetExtendedMessage(_("The program that built it ended before the construct was saved. The undo "
-                                "history is not part of the recovery copy: the restored construct starts "
-                                "without steps to undo. \"Later\" keeps the copy for the next start."));
+    dialog.SetExtendedMessage(_("The program that built it ended before the construct was saved. The undo history "
+                                "is not part of the recovery copy: the steps that led to the construct cannot be "
+                                "undone. \"Later\" keeps the copy for the next start."));
     switch (dialog.ShowModal()) {
     case wxID_YES:
         return TMyRestoreAnswer::Restore;

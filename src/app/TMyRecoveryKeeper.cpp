@@ -67,13 +67,17 @@ void TMyRecoveryKeeper::Update()
         m_schedule.Clear();
         m_timer.Stop();
         m_handed.reset();
+        m_seen.reset();
         if (m_copyMayExist)
             m_writer.Remove();
         m_copyMayExist = false;
         return;
     }
-    if (m_handed == Current())
+    // Called after anything that might have changed; only a change counts.
+    const State state = Current();
+    if (m_handed == state || m_seen == state)
         return;
+    m_seen = state;
     m_schedule.Changed(Now());
     StartTimer();
 }
@@ -87,8 +91,12 @@ void TMyRecoveryKeeper::MarkKept()
 void TMyRecoveryKeeper::SetHeld(bool held)
 {
     m_held = held;
-    if (!held)
-        Update();
+    if (held)
+        return;
+    Update();
+    // A copy that fell due while held is written now.
+    if (m_schedule.IsPending())
+        StartTimer();
 }
 
 void TMyRecoveryKeeper::Discard()

@@ -109,6 +109,8 @@ private:
     std::optional<std::uint64_t> m_keptStep;
     // What the copy holds, once one was handed to the writer or adopted.
     std::optional<State> m_handed;
+    // What Update saw last while the construct was not kept.
+    std::optional<State> m_seen;
     bool m_copyMayExist = false;
     bool m_held = false;
     bool m_failureTold = false;

@@ -150,8 +150,11 @@ wxString TMyRecoveryStore::DefaultDirectory()
 {
     wxString state;
     if (!wxGetEnv("XDG_STATE_HOME", &state) || !wxIsAbsolutePath(state))
-        state = wxFileName(wxGetHomeDir(), wxEmptyString).GetPath() + "/.local/state";
-    return wxFileName(state + "/mosaicor/recovery", wxEmptyString).GetPath();
+        state = wxGetHomeDir() + "/.local/state";
+    wxFileName directory = wxFileName::DirName(state);
+    directory.AppendDir("mosaicor");
+    directory.AppendDir("recovery");
+    return directory.GetPath();
 }
 
 wxString TMyRecoveryStore::CurrentWriter()
@@ -187,12 +190,14 @@ wxString TMyRecoveryStore::InfoPath(const wxString& writer) const
     return wxFileName(m_directory, writer, InfoExtension).GetFullPath();
 }
 
+// The info goes first: whoever finds a layout finds the info that belongs to
+// it, or a newer one.
 bool TMyRecoveryStore::Write(const TMyLayoutDocument& document, const TMyRecoveryInfo& info, wxString& error) const
 {
     // The toolkit would log what `error` says anyway.
     wxLogNull quiet;
-    return MakeDirectory(m_directory, error) && document.Save(LayoutPath(m_writer), error)
-           && WriteInfo(InfoPath(m_writer), info, error);
+    return MakeDirectory(m_directory, error) && WriteInfo(InfoPath(m_writer), info, error)
+           && document.Save(LayoutPath(m_writer), error);
 }
 
 // The layout goes first: without it, a left info file is never offered.

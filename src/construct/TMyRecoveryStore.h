@@ -56,7 +56,7 @@ public:
     const wxString& GetDirectory() const;
     const wxString& GetWriter() const;
 
-    // Writes this program's copy: the layout first, then its info, each
+    // Writes this program's copy: the info first, then the layout, each
     // through a safe replacement of the copy before. False with the reason.
     bool Write(const TMyLayoutDocument& document, const TMyRecoveryInfo& info, wxString& error) const;
     // Removes this program's copy; true also when there was none.
