@@ -53,22 +53,8 @@ while [ "$r" -lt 25 ]; do
     r=$((r + 1))
 done
 
-display=${BENCH_DISPLAY:-200}
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-    display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true' EXIT
-waited=0
-until [ -e "/tmp/.X11-unix/X$display" ]; do
-    waited=$((waited + 1))
-    if [ "$waited" -gt 100 ]; then
-        echo "Xvfb did not start on :$display" >&2
-        exit 1
-    fi
-    sleep 0.1
-done
+. "$root/bench/xvfb.sh"
+start_xvfb "$work"
 
 # measure SIDE: one run with a fresh home and state directory; adds
 # "SIDE seconds peak_kB printed..." to the times.

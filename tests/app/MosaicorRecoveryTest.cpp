@@ -62,7 +62,7 @@ protected:
 TEST_F(RecoveryTest, ACopyIsKeptExactlyWhileNoFileHoldsTheConstruct)
 {
     StartFrame();
-    EXPECT_TRUE(FilesIn(RecoveryDir()).empty());
+    EXPECT_FALSE(wxDirExists(RecoveryDir()));
     Build(3);
     Pane().Select({Key(1, 0), Key(0, 1)});
     ASSERT_TRUE(CopyAppears());

@@ -5,36 +5,21 @@
 // directory.
 
 #include <gtest/gtest.h>
-#include <wx/dir.h>
 #include <wx/filename.h>
 
-#include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "../construct/ConstructTestSupport.h"
 #include "construct/TMyLayoutDocument.h"
 #include "construct/TMyRecoveryStore.h"
+#include "platform/SettingsTestSupport.h"
 
 // A writer name no running process has: the process id is beyond any the
 // kernel gives, and the boot is not this one.
 inline wxString EndedWriter(int number)
 {
     return wxString::Format("4194305-%d-an-earlier-boot", number);
-}
-
-// The files of `directory`, sorted; empty when it does not exist.
-inline std::vector<wxString> FilesIn(const wxString& directory)
-{
-    std::vector<wxString> names;
-    if (!wxDir::Exists(directory))
-        return names;
-    wxDir dir(directory);
-    wxString name;
-    for (bool found = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES); found; found = dir.GetNext(&name))
-        names.push_back(name);
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // A layout of `count` generated pictures of different sizes in one row and a

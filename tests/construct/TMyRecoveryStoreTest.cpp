@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
@@ -12,6 +11,7 @@
 #include "ConstructTestSupport.h"
 #include "construct/TMyLayoutDocument.h"
 #include "construct/TMyRecoveryStore.h"
+#include "platform/SettingsTestSupport.h"
 
 namespace {
 
@@ -22,17 +22,6 @@ void WriteText(const wxString& path, const std::string& text)
     wxFFile file(path, "wb");
     ASSERT_TRUE(file.IsOpened()) << path;
     ASSERT_EQ(text.size(), file.Write(text.data(), text.size()));
-}
-
-std::vector<wxString> FileNames(const wxString& directory)
-{
-    std::vector<wxString> names;
-    wxDir dir(directory);
-    wxString name;
-    for (bool found = dir.IsOpened() && dir.GetFirst(&name); found; found = dir.GetNext(&name))
-        names.push_back(name);
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // This process's writer name in its three parts.
@@ -153,7 +142,7 @@ TEST_F(RecoveryStoreTest, ACopyHoldsTheLayoutAndTheInfo)
     const TMyRecoveryInfo info{m_dir.Path() + "/out/Ölbild \"1\" <&>.png", {Key(1, 0), Key(0, 1)}};
     WriteCopy(ReusedPidWriter(), 0, info);
     EXPECT_EQ((std::vector<wxString>{ReusedPidWriter() + ".info", ReusedPidWriter() + ".mosaic"}),
-              FileNames(m_directory));
+              FilesIn(m_directory));
 
     const std::vector<TMyRecoveryCopy> copies = Viewer().LeftBehind();
     ASSERT_EQ(1u, copies.size());
@@ -213,7 +202,7 @@ TEST_F(RecoveryStoreTest, RemovingTheOwnCopyLeavesTheOthers)
     wxString error;
     EXPECT_TRUE(Viewer().Remove(error)) << error;
     EXPECT_EQ((std::vector<wxString>{ReusedPidWriter() + ".info", ReusedPidWriter() + ".mosaic"}),
-              FileNames(m_directory));
+              FilesIn(m_directory));
     EXPECT_TRUE(Viewer().Remove(error)) << "nothing left to remove is no failure: " << error;
 }
 
@@ -228,7 +217,7 @@ TEST_F(RecoveryStoreTest, AnAdoptedCopyBecomesTheProgramsOwn)
     wxString error;
     ASSERT_TRUE(store.Adopt(store.LeftBehind().at(0), error)) << error;
     const wxString own = TMyRecoveryStore::CurrentWriter();
-    EXPECT_EQ((std::vector<wxString>{own + ".info", own + ".mosaic"}), FileNames(m_directory));
+    EXPECT_EQ((std::vector<wxString>{own + ".info", own + ".mosaic"}), FilesIn(m_directory));
     EXPECT_EQ(layout, ReadBytes(wxFileName(m_directory, own, "mosaic").GetFullPath()));
     EXPECT_TRUE(store.LeftBehind().empty());
 }
@@ -247,7 +236,7 @@ TEST_F(RecoveryStoreTest, ACopyWithoutInfoIsAdoptedAndDeletedAllTheSame)
     wxString error;
     EXPECT_TRUE(store.Delete(copies[0], error)) << error;
     EXPECT_TRUE(store.Adopt(copies[1], error)) << error;
-    EXPECT_EQ(std::vector<wxString>{TMyRecoveryStore::CurrentWriter() + ".mosaic"}, FileNames(m_directory));
+    EXPECT_EQ(std::vector<wxString>{TMyRecoveryStore::CurrentWriter() + ".mosaic"}, FilesIn(m_directory));
 }
 
 // A copy kept aside keeps its bytes, and a second one of the same writer
@@ -272,8 +261,8 @@ TEST_F(RecoveryStoreTest, DamagedCopiesAreKeptAsideUnderNamesOfTheirOwn)
     EXPECT_EQ(ReusedPidWriter() + "-2.mosaic", kept[1]);
     EXPECT_EQ((std::vector<wxString>{ReusedPidWriter() + "-2.info", ReusedPidWriter() + "-2.mosaic",
                                      ReusedPidWriter() + ".info", ReusedPidWriter() + ".mosaic"}),
-              FileNames(damaged));
-    EXPECT_EQ(std::vector<wxString>{"damaged"}, FileNames(m_directory));
+              FilesIn(damaged));
+    EXPECT_EQ(std::vector<wxString>{"damaged"}, FilesIn(m_directory));
     EXPECT_TRUE(store.LeftBehind().empty());
 }
 

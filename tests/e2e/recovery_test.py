@@ -43,7 +43,7 @@ SKIPPED = 77
 # The copy follows a change within two seconds; this bound is for a busy machine.
 COPY_TIMEOUT = 60
 SESSION_STEPS = [st.step_start, st.step_thumbnails, st.step_first_drop, st.step_zoom_in, st.step_new_column,
-                 st.step_new_row, st.step_rotate, st.step_align_trim, st.step_split]
+                 st.step_new_row, st.step_rotate, st.step_align_trim, st.step_show_grid, st.step_split]
 
 
 class Session(st.Session):
@@ -87,16 +87,18 @@ def run_steps(s, steps):
 
 
 def windows_of(pid):
-    """Visible windows of process `pid` that are big enough to be seen."""
-    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", ""],
+    """Visible windows of process `pid` that are big enough to be seen (the
+    search also turns up the root window)."""
+    result = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid), "--name", ""],
                             capture_output=True, text=True)
+    root = tuple(int(v) for v in xs.xdotool("getdisplaygeometry").split())
     found = []
     for window in (int(w) for w in result.stdout.split()):
         try:
-            width, height = xs.geometry(window)[2:]
+            x, y, width, height = xs.geometry(window)
         except xs.SessionError:
             continue
-        if width > 20 and height > 20:
+        if width > 20 and height > 20 and (x, y, width, height) != (0, 0) + root:
             found.append(window)
     return found
 
@@ -164,8 +166,11 @@ def second_program_beside(s):
         window = xs.find_window(re.escape(layout) + r" - Mosaicor \[50%\]$", pid=second.pid)
         xs.wait_until(lambda: xs.has_icon(window), 10, "the second program's icon")
         # The question would come with the splash screen and stay once it has gone.
-        xs.wait_until(lambda: windows_of(second.pid) == [window], 10,
-                      "the second program to show only its window (a recovery question?)")
+        try:
+            xs.wait_until(lambda: windows_of(second.pid) == [window], 10, "the splash screen to close")
+        except xs.SessionError:
+            raise xs.SessionError("the second program shows %s besides its window"
+                                  % [xs.window_name(w) for w in windows_of(second.pid) if w != window])
         xs.resize(window, *st.WINDOW_SIZE)
         origin = xs.geometry(window)[:2]
         for tool in ("Select All", "Rotate right"):
