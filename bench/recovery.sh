@@ -96,13 +96,13 @@ function stat(side, field,    n, i, j, t, v) {
 }
 { ++rows; sides[rows] = $1; for (f = 2; f <= NF; ++f) values[rows, f] = $f }
 END {
-    print "| side | process s | peak kB | copies | copy on its thread ms | min ms | max ms | taking the layout on the GUI thread ms | loop lateness median ms | p99 ms | max ms |"
-    print "|---|---|---|---|---|---|---|---|---|---|---|"
+    print "| side | process s | peak kB | copies | copy, handed over to on disk, ms | min ms | max ms | its processor time ms | taking the layout on the GUI thread ms | lateness between changes p99 ms | max ms | lateness of all ticks p99 ms | max ms |"
+    print "|---|---|---|---|---|---|---|---|---|---|---|---|---|"
     split("copy none", order, " ")
     for (k = 1; k <= 2; ++k) {
         side = order[k]
         line = "| " side
-        for (f = 2; f <= 11; ++f) line = line " | " stat(side, f)
+        for (f = 2; f <= 13; ++f) line = line " | " stat(side, f)
         print line " |"
     }
 }' "$times"

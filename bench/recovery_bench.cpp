@@ -12,11 +12,15 @@
 //
 // A 5 ms timer on the GUI thread measures how late the event loop runs it
 // while the changes (and the copies) go on: a copy written on the GUI thread
-// would show in the lateness as its whole writing time.
+// would show in the lateness as its whole writing time. Ticks after a change
+// wait for the change itself; the others show every other pause.
 //
 // Prints one line: "writes write_median_ms write_min_ms write_max_ms
-// handover_median_ms late_median_ms late_p99_ms late_max_ms" (the first five
-// are 0 for "none").
+// write_cpu_median_ms handover_median_ms between_p99_ms between_max_ms
+// all_p99_ms all_max_ms" (the first six are 0 for "none"). A write's time
+// is from handing it over until the writer has finished it (on disk), its
+// processor time that of the writer's thread; "between" are the ticks
+// without a change before them, "all" every tick.
 
 #include <wx/app.h>
 #include <wx/filename.h>
@@ -24,6 +28,8 @@
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/timer.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -54,6 +60,14 @@ double Milliseconds(Clock::duration duration)
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
+// The processor time of the calling thread.
+double ThreadCpuMilliseconds()
+{
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return time.tv_sec * 1e3 + time.tv_nsec / 1e6;
+}
+
 double Percentile(std::vector<double> values, double fraction)
 {
     if (values.empty())
@@ -76,8 +90,8 @@ public:
         }
         m_copy = argv[1] == "copy";
         m_frame = new wxFrame(nullptr, wxID_ANY, "recovery bench", wxDefaultPosition, wxSize(1000, 800));
-        m_pane = std::make_unique<TMyImagePane>(m_frame, [this] { Changed(); }, [this] { Changed(); },
-                                                [this] { Changed(); });
+        m_pane = std::make_unique<TMyImagePane>(
+            m_frame, [this] { Changed(); }, [this] { Changed(); }, [this] { Changed(); });
         m_frame->Show();
         if (!Lay(std::atoi(argv[2].utf8_str())))
             return false;
@@ -133,9 +147,15 @@ private:
     void WriteAlone()
     {
         const TMyRecoveryStore store(StateDirectory(), "bench-" + TMyRecoveryStore::CurrentWriter());
-        TMyRecoveryWriter writer(store, [this](const TMyRecoveryWriter::Result& result) {
+        // Called on the writer's thread after each copy: its processor time
+        // so far, less that of the copies before, is this copy's.
+        double cpuBefore = 0;
+        TMyRecoveryWriter writer(store, [this, &cpuBefore](const TMyRecoveryWriter::Result& result) {
             if (!result.ok)
                 std::fprintf(stderr, "write failed: %s\n", static_cast<const char*>(result.error.utf8_str()));
+            const double cpu = ThreadCpuMilliseconds();
+            m_writeCpu.push_back(cpu - cpuBefore);
+            cpuBefore = cpu;
         });
         for (int i = 0; i < SoloWrites; ++i) {
             const Clock::time_point taken = Clock::now();
@@ -154,10 +174,17 @@ private:
             m_keeper->Update();
     }
 
+    // A tick late after a change waited for the change itself (the turn,
+    // the layout, the repaint); the other ticks show any other pause, the
+    // copy's hand-over and writing included.
     void OnTick(wxTimerEvent&)
     {
         const Clock::time_point now = Clock::now();
-        m_late.push_back(std::max(0.0, Milliseconds(now - m_lastTick) - TickMs));
+        const double late = std::max(0.0, Milliseconds(now - m_lastTick) - TickMs);
+        m_late.push_back(late);
+        if (!m_changedSinceTick)
+            m_lateBetween.push_back(late);
+        m_changedSinceTick = false;
         m_lastTick = now;
         if (Milliseconds(now - m_start) >= RunMs)
             Finish();
@@ -171,23 +198,31 @@ private:
         const int index = static_cast<int>(m_changes++ % count);
         m_pane->Select({TMyElementKey(index % columns, index / columns)});
         m_pane->RotateSelected(true);
+        m_changedSinceTick = true;
+    }
+
+    static double Largest(const std::vector<double>& values)
+    {
+        return values.empty() ? 0.0 : *std::max_element(values.begin(), values.end());
     }
 
     void Finish()
     {
         m_tick.Stop();
         m_change.Stop();
-        std::printf("%d %.1f %.1f %.1f %.2f %.2f %.2f %.2f\n", static_cast<int>(m_writes.size()),
-                    Percentile(m_writes, 0.5), Percentile(m_writes, 0),
-                    m_writes.empty() ? 0.0 : *std::max_element(m_writes.begin(), m_writes.end()),
-                    Percentile(m_handovers, 0.5), Percentile(m_late, 0.5), Percentile(m_late, 0.99),
-                    m_late.empty() ? 0.0 : *std::max_element(m_late.begin(), m_late.end()));
+        std::printf("%d %.1f %.1f %.1f %.1f %.2f %.2f %.2f %.2f %.2f\n", static_cast<int>(m_writes.size()),
+                    Percentile(m_writes, 0.5), Percentile(m_writes, 0), Largest(m_writes), Percentile(m_writeCpu, 0.5),
+                    Percentile(m_handovers, 0.5), Percentile(m_lateBetween, 0.99), Largest(m_lateBetween),
+                    Percentile(m_late, 0.99), Largest(m_late));
         std::fflush(stdout);
-        m_result = 0;
         // The keeper finishes its last copy; the pane goes before its window.
         m_keeper.reset();
         m_pane.reset();
         m_frame->Destroy();
+        const wxString copy = StateDirectory() + "/" + TMyRecoveryStore::CurrentWriter() + ".mosaic";
+        m_result = m_copy && !wxFileExists(copy) ? 1 : 0;
+        if (m_result != 0)
+            std::fprintf(stderr, "the keeper wrote no copy\n");
     }
 
     std::unique_ptr<TMyAppStrings> m_strings;
@@ -201,8 +236,11 @@ private:
     Clock::time_point m_lastTick;
     size_t m_changes = 0;
     std::vector<double> m_writes;
+    std::vector<double> m_writeCpu;
     std::vector<double> m_handovers;
     std::vector<double> m_late;
+    std::vector<double> m_lateBetween;
+    bool m_changedSinceTick = false;
     int m_result = 1;
 };
 

@@ -31,10 +31,10 @@ bool AskConfirm(const wxString& message, long extraStyle)
 TMyRestoreAnswer AskRestoreConstruct(const wxDateTime& written, size_t elements)
 {
     const int count = static_cast<int>(elements);
-    const wxString message =
-        wxString::Format(wxPLURAL("Restore the construct from %s? (%d element)",
-                                  "Restore the construct from %s? (%d elements)", count),
-                         written.IsValid() ? written.Format("%Y-%m-%d %H:%M:%S") : wxString("?"), count);
+    const wxString message = wxString::Format(
+        wxPLURAL("Restore the construct from %s? (%d element)", "Restore the construct from %s? (%d elements)",
+                 count),
+        written.IsValid() ? written.Format("%Y-%m-%d %H:%M:%S") : wxString("?"), count);
     wxMessageDialog dialog(wxTheApp->GetTopWindow(), message, _("Recovery"),
                            wxYES_NO | wxCANCEL | wxICON_QUESTION | wxCENTRE);
     dialog.SetYesNoCancelLabels(_("&Restore"), _("&Discard"), _("&Later"));
@@ -42,12 +42,9 @@ TMyRestoreAnswer AskRestoreConstruct(const wxDateTime& written, size_t elements)
                                 "is not part of the recovery copy: the steps that led to the construct cannot be "
                                 "undone. \"Later\" keeps the copy for the next start."));
     switch (dialog.ShowModal()) {
-    case wxID_YES:
-        return TMyRestoreAnswer::Restore;
-    case wxID_NO:
-        return TMyRestoreAnswer::Discard;
-    default:
-        return TMyRestoreAnswer::Later;
+    case wxID_YES: return TMyRestoreAnswer::Restore;
+    case wxID_NO: return TMyRestoreAnswer::Discard;
+    default: return TMyRestoreAnswer::Later;
     }
 }
 

@@ -23,8 +23,8 @@ std::chrono::milliseconds Now()
 
 bool TMyRecoveryKeeper::State::operator==(const State& other) const
 {
-    return step == other.step && zoom == other.zoom && selection == other.selection
-           && outputName == other.outputName;
+    return step == other.step && zoom == other.zoom && selection == other.selection &&
+           outputName == other.outputName;
 }
 
 TMyRecoveryKeeper::TMyRecoveryKeeper(TMyImagePane& pane, const TMyRecoveryStore& store, TMyRecoveryDelays delays)
@@ -186,15 +186,12 @@ void TMyRecoveryKeeper::OfferLeftBehind(const Restore& restore)
             continue;
         }
         switch (AskRestoreConstruct(copy.written, document.GetEntries().size())) {
-        case TMyRestoreAnswer::Restore:
-            RestoreCopy(copy, document, restore);
-            return;
+        case TMyRestoreAnswer::Restore: RestoreCopy(copy, document, restore); return;
         case TMyRestoreAnswer::Discard:
             if (!m_store.Delete(copy, error))
                 ShowError(wxString::Format(_("The recovery copy cannot be deleted: %s"), error));
             break;
-        case TMyRestoreAnswer::Later:
-            break;
+        case TMyRestoreAnswer::Later: break;
         }
     }
 }

@@ -44,7 +44,8 @@ class TMyRecoveryKeeper {
 public:
     // Puts a left copy's construct into the pane, titled with its output name
     // and with its selection; returns what opening met.
-    using Restore = std::function<TMyLayoutOpenReport(const TMyLayoutDocument& document, const TMyRecoveryInfo& info)>;
+    using Restore =
+        std::function<TMyLayoutOpenReport(const TMyLayoutDocument& document, const TMyRecoveryInfo& info)>;
 
     // Keeps the copy of `pane` in `store`; the construct the pane holds now
     // counts as kept (empty, or just read from a layout).

@@ -125,7 +125,13 @@ bool WriteInfo(const wxString& path, const TMyRecoveryInfo& info, wxString& erro
         selected->AddAttribute("row", wxString::Format("%llu", static_cast<unsigned long long>(key.second)));
         root->AddChild(selected);
     }
-    const auto write = [&document](wxOutputStream& out) { return document.Save(out, 1) && out.IsOk(); };
+    // Put together in memory: the XML writer hands over every name and value
+    // on its own, which would be as many writes to the file.
+    wxMemoryOutputStream xml;
+    document.Save(xml, 1);
+    std::vector<char> bytes(static_cast<size_t>(xml.GetLength()));
+    xml.CopyTo(bytes.data(), bytes.size());
+    const auto write = [&bytes](wxOutputStream& out) { return out.WriteAll(bytes.data(), bytes.size()); };
     return NMyFileReplace::Replace(path, write, error);
 }
 
@@ -166,8 +172,7 @@ wxString TMyRecoveryStore::CurrentWriter()
 bool TMyRecoveryStore::IsRunning(const wxString& writer)
 {
     WriterName name;
-    return ParseWriter(writer, name) && name.boot == CurrentBoot()
-           && wxString(StartTime(name.pid)) == name.start;
+    return ParseWriter(writer, name) && name.boot == CurrentBoot() && wxString(StartTime(name.pid)) == name.start;
 }
 
 const wxString& TMyRecoveryStore::GetDirectory() const
@@ -196,8 +201,8 @@ bool TMyRecoveryStore::Write(const TMyLayoutDocument& document, const TMyRecover
 {
     // The toolkit would log what `error` says anyway.
     wxLogNull quiet;
-    return MakeDirectory(m_directory, error) && WriteInfo(InfoPath(m_writer), info, error)
-           && document.Save(LayoutPath(m_writer), error);
+    return MakeDirectory(m_directory, error) && WriteInfo(InfoPath(m_writer), info, error) &&
+           document.Save(LayoutPath(m_writer), error);
 }
 
 // The layout goes first: without it, a left info file is never offered.
@@ -260,8 +265,8 @@ TMyRecoveryInfo TMyRecoveryStore::ReadInfo(const TMyRecoveryCopy& copy)
 // name and selection.
 bool TMyRecoveryStore::Adopt(const TMyRecoveryCopy& copy, wxString& error) const
 {
-    return RenameFile(copy.layoutPath, LayoutPath(m_writer), false, error)
-           && RenameFile(copy.infoPath, InfoPath(m_writer), true, error);
+    return RenameFile(copy.layoutPath, LayoutPath(m_writer), false, error) &&
+           RenameFile(copy.infoPath, InfoPath(m_writer), true, error);
 }
 
 bool TMyRecoveryStore::Delete(const TMyRecoveryCopy& copy, wxString& error) const
@@ -279,6 +284,6 @@ bool TMyRecoveryStore::MoveToDamaged(const TMyRecoveryCopy& copy, wxString& kept
     for (int number = 2; wxFileName::Exists(wxFileName(damaged, name, LayoutExtension).GetFullPath()); ++number)
         name = wxString::Format("%s-%d", copy.writer, number);
     kept = wxFileName(damaged, name, LayoutExtension).GetFullPath();
-    return RenameFile(copy.layoutPath, kept, false, error)
-           && RenameFile(copy.infoPath, wxFileName(damaged, name, InfoExtension).GetFullPath(), true, error);
+    return RenameFile(copy.layoutPath, kept, false, error) &&
+           RenameFile(copy.infoPath, wxFileName(damaged, name, InfoExtension).GetFullPath(), true, error);
 }

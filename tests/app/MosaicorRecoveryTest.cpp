@@ -23,8 +23,14 @@ protected:
         return wxFileName(RecoveryDir(), TMyRecoveryStore::CurrentWriter(), "mosaic").GetFullPath();
     }
 
-    bool CopyAppears() { return RunEventLoopUntil([this] { return wxFileExists(OwnLayout()); }, CopyBoundMs); }
-    bool CopyGoes() { return RunEventLoopUntil([this] { return !wxFileExists(OwnLayout()); }, CopyBoundMs); }
+    bool CopyAppears()
+    {
+        return RunEventLoopUntil([this] { return wxFileExists(OwnLayout()); }, CopyBoundMs);
+    }
+    bool CopyGoes()
+    {
+        return RunEventLoopUntil([this] { return !wxFileExists(OwnLayout()); }, CopyBoundMs);
+    }
 
     // Waits until the copy shows the rotation `turns` for the element at `key`.
     ::testing::AssertionResult CopyShowsRotation(const Key& key, int turns)
@@ -66,10 +72,12 @@ TEST_F(RecoveryTest, ACopyIsKeptExactlyWhileNoFileHoldsTheConstruct)
     Build(3);
     Pane().Select({Key(1, 0), Key(0, 1)});
     ASSERT_TRUE(CopyAppears());
-    EXPECT_TRUE(BecomesEqual([&] {
-        const std::optional<TMyReadCopy> copy = ReadOwnCopy(RecoveryDir());
-        return copy ? copy->info.selection : std::set<Key>();
-    }, std::set<Key>{Key(1, 0), Key(0, 1)}, CopyBoundMs));
+    EXPECT_TRUE(BecomesEqual(
+        [&] {
+            const std::optional<TMyReadCopy> copy = ReadOwnCopy(RecoveryDir());
+            return copy ? copy->info.selection : std::set<Key>();
+        },
+        std::set<Key>{Key(1, 0), Key(0, 1)}, CopyBoundMs));
     EXPECT_EQ(3u, ReadOwnCopy(RecoveryDir())->document.GetEntries().size());
     EXPECT_DOUBLE_EQ(0.5, ReadOwnCopy(RecoveryDir())->document.GetZoom());
 
@@ -240,9 +248,9 @@ TEST_P(RecoveryAnswerTest, DiscardDeletesLaterKeeps)
 INSTANTIATE_TEST_SUITE_P(Answers, RecoveryAnswerTest,
                          ::testing::Values(AnswerCase{"Discard", wxID_NO, false},
                                            AnswerCase{"Later", wxID_CANCEL, true}),
-                         [](const ::testing::TestParamInfo<AnswerCase>& info) { return info.param.answer == wxID_NO
-                                                                                           ? "Discard"
-                                                                                           : "Later"; });
+                         [](const ::testing::TestParamInfo<AnswerCase>& info) {
+                             return info.param.answer == wxID_NO ? "Discard" : "Later";
+                         });
 
 TEST_F(RecoveryOfferTest, SeveralCopiesComeNewestFirstUntilOneIsRestored)
 {
@@ -256,8 +264,12 @@ TEST_F(RecoveryOfferTest, SeveralCopiesComeNewestFirstUntilOneIsRestored)
     EXPECT_TRUE(boxes.boxes[1].message.EndsWith("(2 elements)")) << boxes.boxes[1].message;
     EXPECT_EQ(2u, Pane().GetLayout().GetEntries().size());
     const wxString own = TMyRecoveryStore::CurrentWriter();
-    std::vector<wxString> expected{EndedWriter(1) + ".info", EndedWriter(1) + ".mosaic", EndedWriter(3) + ".info",
-                                   EndedWriter(3) + ".mosaic", own + ".info", own + ".mosaic"};
+    std::vector<wxString> expected{EndedWriter(1) + ".info",
+                                   EndedWriter(1) + ".mosaic",
+                                   EndedWriter(3) + ".info",
+                                   EndedWriter(3) + ".mosaic",
+                                   own + ".info",
+                                   own + ".mosaic"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(expected, FilesIn(RecoveryDir()));
 }
@@ -320,7 +332,8 @@ TEST_F(RecoveryOfferTest, ACopyWithMissingSourcesIsRestoredAndKeptAside)
     EXPECT_TRUE(Pane().FindElement(document.GetEntries()[1].key).IsValid());
     EXPECT_EQ((std::vector<wxString>{EndedWriter(1) + ".info", EndedWriter(1) + ".mosaic"}), FilesIn(Damaged()));
     ASSERT_TRUE(CopyAppears());
-    EXPECT_EQ(gone, ReadOwnCopy(RecoveryDir())->document.GetEntries()[0].path) << "the placeholder keeps its source";
+    EXPECT_EQ(gone, ReadOwnCopy(RecoveryDir())->document.GetEntries()[0].path)
+        << "the placeholder keeps its source";
 }
 
 // No copy can be made where the state directory should be: the program says

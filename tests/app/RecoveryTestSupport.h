@@ -35,7 +35,8 @@ inline TMyLayoutDocument PictureLayout(const TMyTempDir& dir, int count, double 
     }
     if (count > 1) {
         construct.RotateElement(TMyElementKey(1, 0), true);
-        construct.SetAlignTrim(TMyElementKey(1, 0), TMyAlignFlags(true, false, false, false), TMyTrims(2, 0, -4, 3));
+        construct.SetAlignTrim(TMyElementKey(1, 0), TMyAlignFlags(true, false, false, false),
+                               TMyTrims(2, 0, -4, 3));
     }
     return TMyLayoutDocument::FromConstruct(construct, zoom);
 }
@@ -63,8 +64,8 @@ inline std::optional<TMyReadCopy> ReadOwnCopy(const wxString& directory)
     wxString error;
     if (!copy.document.Load(wxFileName(directory, writer, "mosaic").GetFullPath(), error))
         return std::nullopt;
-    copy.info = TMyRecoveryStore::ReadInfo({writer, wxString(), wxFileName(directory, writer, "info").GetFullPath(),
-                                            wxDateTime()});
+    copy.info = TMyRecoveryStore::ReadInfo(
+        {writer, wxString(), wxFileName(directory, writer, "info").GetFullPath(), wxDateTime()});
     return copy;
 }
 

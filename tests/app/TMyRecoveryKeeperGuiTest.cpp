@@ -25,8 +25,8 @@ protected:
     {
         ReleaseOptionStore();
         m_frame = new wxFrame(nullptr, wxID_ANY, "keeper");
-        m_pane = std::make_unique<TMyImagePane>(m_frame, [this] { Changed(); }, [this] { Changed(); },
-                                                [this] { Changed(); });
+        m_pane = std::make_unique<TMyImagePane>(
+            m_frame, [this] { Changed(); }, [this] { Changed(); }, [this] { Changed(); });
         ASSERT_TRUE(ShowAndWaitUntilPainted(m_pane->GetCanvas()));
     }
 

@@ -101,8 +101,9 @@ TEST(RecoveryWriterNameTest, OnlyThisVeryProcessCountsAsRunning)
     EXPECT_TRUE(TMyRecoveryStore::IsRunning(TMyRecoveryStore::CurrentWriter()));
     const WriterParts parts = CurrentParts();
     EXPECT_FALSE(parts.boot.empty());
-    for (const wxString& writer : {ReusedPidWriter(), OtherBootWriter(), Writer("999999999", parts.start, parts.boot),
-                                   wxString("notes"), wxString("--"), wxString("0-0-x"), parts.pid + "-x-" + parts.boot})
+    for (const wxString& writer :
+         {ReusedPidWriter(), OtherBootWriter(), Writer("999999999", parts.start, parts.boot), wxString("notes"),
+          wxString("--"), wxString("0-0-x"), parts.pid + "-x-" + parts.boot})
         EXPECT_FALSE(TMyRecoveryStore::IsRunning(writer)) << writer;
 }
 
@@ -176,7 +177,8 @@ TEST_F(RecoveryStoreTest, OnlyCopiesOfEndedProgramsAreLeftBehindTheNewestFirst)
     WriteCopy(Writer("1", "5", "an-old-boot"), 7200);
     // Not copies: another name, a directory with a copy's name.
     WriteText(wxFileName(m_directory, "notes.mosaic").GetFullPath(), "<mosaic/>");
-    ASSERT_TRUE(wxFileName::Mkdir(wxFileName(m_directory, Writer("2", "5", "an-old-boot") + ".mosaic").GetFullPath()));
+    ASSERT_TRUE(
+        wxFileName::Mkdir(wxFileName(m_directory, Writer("2", "5", "an-old-boot") + ".mosaic").GetFullPath()));
 
     // Another program of this one's sees this one running.
     const TMyRecoveryStore other(m_directory, Writer("3", "5", "an-old-boot"));
@@ -212,7 +214,8 @@ TEST_F(RecoveryStoreTest, AnAdoptedCopyBecomesTheProgramsOwn)
 {
     Build();
     WriteCopy(ReusedPidWriter(), 0, {"/out/x.png", {Key(0, 0)}});
-    const std::vector<unsigned char> layout = ReadBytes(wxFileName(m_directory, ReusedPidWriter(), "mosaic").GetFullPath());
+    const std::vector<unsigned char> layout = ReadBytes(
+        wxFileName(m_directory, ReusedPidWriter(), "mosaic").GetFullPath());
     const TMyRecoveryStore store = Viewer();
     wxString error;
     ASSERT_TRUE(store.Adopt(store.LeftBehind().at(0), error)) << error;
@@ -249,8 +252,8 @@ TEST_F(RecoveryStoreTest, DamagedCopiesAreKeptAsideUnderNamesOfTheirOwn)
     std::vector<wxString> kept;
     for (int round = 0; round < 2; ++round) {
         WriteCopy(ReusedPidWriter(), 0, {"/out/x.png", {}});
-        const std::vector<unsigned char> bytes =
-            ReadBytes(wxFileName(m_directory, ReusedPidWriter(), "mosaic").GetFullPath());
+        const std::vector<unsigned char> bytes = ReadBytes(
+            wxFileName(m_directory, ReusedPidWriter(), "mosaic").GetFullPath());
         wxString path;
         wxString error;
         ASSERT_TRUE(store.MoveToDamaged(store.LeftBehind().at(0), path, error)) << error;

@@ -115,7 +115,8 @@ TEST_F(RecoveryWriterTest, ARemovalAfterAWriteLeavesNothing)
     writer.Remove();
     writer.Finish();
     EXPECT_EQ(-1, CopyElements());
-    EXPECT_FALSE(wxFileName::FileExists(wxFileName(m_store.GetDirectory(), m_store.GetWriter(), "info").GetFullPath()));
+    EXPECT_FALSE(
+        wxFileName::FileExists(wxFileName(m_store.GetDirectory(), m_store.GetWriter(), "info").GetFullPath()));
     const std::vector<TMyRecoveryWriter::Result> results = m_results.Get();
     ASSERT_EQ(2u, results.size());
     EXPECT_FALSE(results[1].wrote);
