@@ -347,12 +347,18 @@ wxImage TMyImageRead::GetOriented(int rotation) const
 
 wxImage TMyImageRead::GetScaledOriented(int rotation, double factor) const
 {
+    return GetScaledOriented(rotation, factor, GetAppStrings().ScaleQuality);
+}
+
+wxImage TMyImageRead::GetScaledOriented(int rotation, double factor, wxImageResizeQuality quality) const
+{
     TMyImageCache& implementation = TMyImageCache::Reading();
     const wxSize target = TMyImageCache::ScaledSize(m_impl->facts.stored, factor);
     if (m_impl->lazyJpeg && TMyDecodeStore::IsReducible(m_impl->facts.stored, target))
         if (const TMyDecodeStore::Picture reduced = m_impl->Reduced(target))
-            return implementation.Orient(implementation.Fit(reduced, target), m_impl->orientation, rotation);
-    const wxImage scaled = implementation.Scale(m_impl->Full(), factor);
+            return implementation.Orient(implementation.Fit(reduced, target, quality), m_impl->orientation,
+                                         rotation);
+    const wxImage scaled = implementation.Scale(m_impl->Full(), factor, quality);
     return implementation.Orient(scaled, m_impl->orientation, rotation);
 }
 
