@@ -183,23 +183,9 @@ while [ "$run" -le "$runs" ]; do
 done
 rm -f "$out"/*.jpg
 
-# Start-up on an X server of our own: the first free display from BENCH_DISPLAY on.
-display=${BENCH_DISPLAY:-200}
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-    display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true' EXIT
-waited=0
-until [ -e "/tmp/.X11-unix/X$display" ]; do
-    waited=$((waited + 1))
-    if [ "$waited" -gt 100 ]; then
-        echo "Xvfb did not start on :$display" >&2
-        exit 1
-    fi
-    sleep 0.1
-done
+# Start-up on an X server of our own.
+. "$root/bench/xvfb.sh"
+start_xvfb "$work"
 run=1
 while [ "$run" -le "$((runs + 2))" ]; do
     note "run $run of $((runs + 2)): start-up"

@@ -18,6 +18,7 @@
 #include "base/TMyAppUtility.h"
 #include "app/TMyAppWindows.h"
 #include "base/TMyCommandIcons.h"
+#include "construct/TMyLayoutDocument.h"
 #include "folder/TMyIconView.h"
 #include "settings/TMyOptionStore.h"
 
@@ -147,6 +148,31 @@ void MosaicorFrame::Impl::FinishStart()
     m_helpAvailable = OpenHelpBook();
     m_commands[CmdHelp].SetEnabled(m_helpAvailable);
     m_startFinished = true;
+    StartRecovery();
+}
+
+// The construct shown now is empty or read from the layout of the command
+// line: kept either way. The copies of ended programs come last, in front of
+// the whole window.
+void MosaicorFrame::Impl::StartRecovery()
+{
+    const TMyRecoveryStore store(TMyRecoveryStore::DefaultDirectory(), TMyRecoveryStore::CurrentWriter());
+    m_recovery = std::make_unique<TMyRecoveryKeeper>(m_imagePane, store);
+    m_recovery->OfferLeftBehind(CreateClosure(&Impl::RestoreRecovered, this));
+}
+
+// A restored construct is unsaved and goes by its output name, in whose
+// folder the save dialog then starts.
+TMyLayoutOpenReport MosaicorFrame::Impl::RestoreRecovered(const TMyLayoutDocument& document,
+                                                          const TMyRecoveryInfo& info)
+{
+    const TMyLayoutOpenReport report = m_imagePane.OpenLayout(document, info.outputName);
+    m_imagePane.Select(info.selection);
+    if (!info.outputName.empty())
+        m_imagePane.SetOutputDir(wxFileName(info.outputName).GetPath());
+    m_layoutPath.clear();
+    UpdateTitle();
+    return report;
 }
 
 // The six value sets of the frame, read in this order when the initiator ends
@@ -291,6 +317,8 @@ void MosaicorFrame::Impl::UpdateTitle()
     const wxString& format = m_imagePane.IsSaved() ? s.TitleFormat : s.TitleFormatModified;
     m_frame->SetTitle(wxString::Format(format, name, 100.0 * m_imagePane.GetZoom()));
     UpdateActions();
+    if (m_recovery)
+        m_recovery->Update();
 }
 
 wxString MosaicorFrame::Impl::StatusText() const
@@ -316,6 +344,8 @@ void MosaicorFrame::Impl::UpdateStatusText()
 {
     m_frame->SetStatusText(StatusText(), 0);
     UpdateActions();
+    if (m_recovery)
+        m_recovery->Update();
 }
 
 // A saved construct's output directory becomes the latest one of the history.
@@ -363,6 +393,11 @@ void MosaicorFrame::Impl::OnClose(wxCloseEvent& event)
             return;
         }
     }
+    // Closed by force, the user was not asked whether the work may go.
+    if (m_recovery && event.CanVeto())
+        m_recovery->Discard();
+    else if (m_recovery)
+        m_recovery->KeepForNextStart();
     m_folderPane.StopThread();
     m_helpController.Quit();
     event.Skip();

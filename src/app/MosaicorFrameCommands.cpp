@@ -131,6 +131,8 @@ void MosaicorFrame::Impl::OnOperationDialog(wxDialog* dialog)
     m_operationDialog = dialog;
     m_imagePane.SetOperation(dialog);
     m_folderPane.GetList()->Enable(dialog == nullptr);
+    if (m_recovery)
+        m_recovery->SetHeld(dialog != nullptr);
     UpdateActions();
 }
 
@@ -211,6 +213,8 @@ bool MosaicorFrame::Impl::OpenLayout(const wxString& path)
     }
     const TMyLayoutOpenReport report = m_imagePane.OpenLayout(document);
     m_layoutPath = path;
+    if (m_recovery)
+        m_recovery->MarkKept();
     UpdateTitle();
     if (!report.IsClean())
         ShowWarning(report.Message());
@@ -229,7 +233,8 @@ void MosaicorFrame::Impl::OnSaveLayout()
 }
 
 // Only the picture counts as the construct's output: saving its layout
-// leaves the saved state and the output file name as they are.
+// leaves the saved state and the output file name as they are. The layout
+// keeps the work all the same, so no recovery copy is needed for it.
 bool MosaicorFrame::Impl::SaveLayout(const wxString& path)
 {
     wxString error;
@@ -238,6 +243,8 @@ bool MosaicorFrame::Impl::SaveLayout(const wxString& path)
         return false;
     }
     m_layoutPath = path;
+    if (m_recovery)
+        m_recovery->MarkKept();
     UpdateTitle();
     return true;
 }

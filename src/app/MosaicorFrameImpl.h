@@ -16,6 +16,7 @@
 #include "app/TMyDirHistoryMenu.h"
 #include "app/TMyGiveHelpManager.h"
 #include "app/TMyPaneSplitter.h"
+#include "app/TMyRecoveryKeeper.h"
 #include "app/TMyShortcuts.h"
 #include "folder/TMyFolderPane.h"
 #include "pane/TMyImagePane.h"
@@ -80,6 +81,8 @@ public:
     bool m_placementStored = false;
     // FinishStart has run.
     bool m_startFinished = false;
+    // From FinishStart on; last, so that it goes first, while the pane is there.
+    std::unique_ptr<TMyRecoveryKeeper> m_recovery;
 
 private:
     void CreateBars();
@@ -93,6 +96,8 @@ private:
     void FitToolbarsAtFirstStart();
     void UpdateLatestOutputDir();
     bool OpenHelpBook();
+    void StartRecovery();
+    TMyLayoutOpenReport RestoreRecovered(const TMyLayoutDocument& document, const TMyRecoveryInfo& info);
     wxString StatusText() const;
 
     void OnClose(wxCloseEvent& event);

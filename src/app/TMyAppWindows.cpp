@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
+#include <wx/intl.h>
 #include <wx/msgdlg.h>
 #include <wx/splash.h>
 
@@ -25,6 +26,26 @@ bool AskConfirm(const wxString& message, long extraStyle)
 {
     const long style = extraStyle | wxYES | wxNO | wxCANCEL | wxICON_QUESTION | wxCENTRE;
     return wxMessageBox(message, GetAppStrings().CaptionConfirm, style) == wxYES;
+}
+
+TMyRestoreAnswer AskRestoreConstruct(const wxDateTime& written, size_t elements)
+{
+    const int count = static_cast<int>(elements);
+    const wxString message = wxString::Format(
+        wxPLURAL("Restore the construct from %s? (%d element)", "Restore the construct from %s? (%d elements)",
+                 count),
+        written.IsValid() ? written.Format("%Y-%m-%d %H:%M:%S") : wxString("?"), count);
+    wxMessageDialog dialog(wxTheApp->GetTopWindow(), message, _("Recovery"),
+                           wxYES_NO | wxCANCEL | wxICON_QUESTION | wxCENTRE);
+    dialog.SetYesNoCancelLabels(_("&Restore"), _("&Discard"), _("&Later"));
+    dialog.SetExtendedMessage(_("The program that built it ended before the construct was saved. The undo history "
+                                "is not part of the recovery copy: the steps that led to the construct cannot be "
+                                "undone. \"Later\" keeps the copy for the next start."));
+    switch (dialog.ShowModal()) {
+    case wxID_YES: return TMyRestoreAnswer::Restore;
+    case wxID_NO: return TMyRestoreAnswer::Discard;
+    default: return TMyRestoreAnswer::Later;
+    }
 }
 
 TMyBusyCursor::TMyBusyCursor() : m_window(wxTheApp ? wxTheApp->GetTopWindow() : nullptr)

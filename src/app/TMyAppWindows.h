@@ -1,6 +1,7 @@
 #pragma once
 
 #include <wx/cursor.h>
+#include <wx/datetime.h>
 #include <wx/dc.h>
 #include <wx/image.h>
 #include <wx/string.h>
@@ -17,6 +18,11 @@ void ShowError(const wxString& message);
 void ShowWarning(const wxString& message);
 // True only for Yes; No, Cancel and closing the box all mean "do not go on".
 bool AskConfirm(const wxString& message, long extraStyle);
+
+enum class TMyRestoreAnswer { Restore, Discard, Later };
+// Offers the construct of a recovery copy written at `written`: "Restore"
+// (Yes, the default), "Discard" (No) or "Later" (Cancel; also closing the box).
+TMyRestoreAnswer AskRestoreConstruct(const wxDateTime& written, size_t elements);
 
 // Wait cursor on the application's top window for the lifetime of the scope.
 class TMyBusyCursor {

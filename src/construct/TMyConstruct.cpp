@@ -133,6 +133,8 @@ struct TMyConstruct::Snapshot {
     TMySpacing spacing;
     // Read with the other Exif setting: read again when restored, at any zoom.
     bool readWithOtherExif = false;
+    // Given by Push, kept while the entry lives (a zoom change updates it in place).
+    std::uint64_t id = 0;
 };
 
 class TMyConstruct::Impl {
@@ -145,6 +147,7 @@ public:
     std::deque<Snapshot> history;
     size_t current = 0;
     std::optional<size_t> saved = 0;
+    std::uint64_t lastId = 0;
 
     void ShiftAll(KeyIndex axis)
     {
@@ -374,7 +377,7 @@ void TMyConstruct::Push()
     impl.history.erase(impl.history.begin() + impl.current + 1, impl.history.end());
     if (impl.saved && *impl.saved > impl.current)
         impl.saved.reset();
-    impl.history.push_back(Snapshot{impl.zoom, DeepCopy(impl.elements), impl.spacing});
+    impl.history.push_back(Snapshot{impl.zoom, DeepCopy(impl.elements), impl.spacing, false, ++impl.lastId});
     impl.current = impl.history.size() - 1;
     TrimHistory();
 }
@@ -420,6 +423,11 @@ bool TMyConstruct::IsSaved() const
     return m_impl->saved == m_impl->current;
 }
 
+std::uint64_t TMyConstruct::GetStepId() const
+{
+    return m_impl->history[m_impl->current].id;
+}
+
 void TMyConstruct::SetZoom(double zoom)
 {
     PrepareReload(m_impl->elements, zoom);
@@ -435,7 +443,7 @@ void TMyConstruct::SetZoom(double zoom)
         if (recorded != entry.elements.end())
             element.SetAlignTrim(recorded->second.GetAlign(), recorded->second.GetTrim());
     }
-    entry = Snapshot{zoom, std::move(reloaded), entry.spacing};
+    entry = Snapshot{zoom, std::move(reloaded), entry.spacing, false, entry.id};
 }
 
 void TMyConstruct::ApplyOptions()

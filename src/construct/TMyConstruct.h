@@ -85,6 +85,10 @@ public:
     // The current entry is the one last written to a file.
     void MarkSaved();
     bool IsSaved() const;
+    // Names the current entry: each Push gives a new name, and Undo and Redo
+    // come back to an entry's own. The same name means the same elements
+    // (apart from an operation's preview, which is not pushed yet).
+    std::uint64_t GetStepId() const;
     // Reloads every element at `zoom` and gives the current entry the
     // reloaded pictures; what the entry recorded of align flags, trims and
     // spacing stays, so that a preview a dialog shows meanwhile is never

@@ -4,6 +4,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
+#include <wx/stream.h>
 #include <wx/xml/xml.h>
 
 #include <algorithm>
@@ -378,7 +379,14 @@ bool TMyLayoutDocument::Save(const wxString& path, wxString& error) const
         WriteSpacing(*root, m_impl->spacing);
     for (const TMyLayoutEntry& entry : m_impl->entries)
         WriteEntry(*root, entry, folder);
-    const auto write = [&document](wxOutputStream& out) { return document.Save(out, 2) && out.IsOk(); };
+    const auto write = [&document](wxOutputStream& out) {
+        // The XML writer hands over every name, value and indent on its own;
+        // buffered, they reach the file in a few large writes.
+        wxBufferedOutputStream buffered(out);
+        const bool saved = document.Save(buffered, 2);
+        buffered.Sync();
+        return saved && buffered.IsOk() && out.IsOk();
+    };
     if (NMyFileReplace::Replace(path, write, error))
         return true;
     error = wxString::Format(_("Failed to write the layout file: %s"), error);

@@ -573,6 +573,15 @@ void TMyImagePane::SelectAll()
     m_impl->SetSelection(all, false, false);
 }
 
+void TMyImagePane::Select(const std::set<TMyElementKey>& keys)
+{
+    std::set<TMyElementKey> present;
+    for (const TMyElementKey& key : keys)
+        if (m_impl->construct.FindElement(key))
+            present.insert(key);
+    m_impl->SetSelection(present, false, false);
+}
+
 bool TMyImagePane::HasSelection() const
 {
     return !m_impl->selection.empty();
@@ -621,7 +630,7 @@ void TMyImagePane::New()
 
 // The old elements are reloaded at the new zoom first, so that the history
 // entry they belong to stays at the construct's zoom.
-TMyLayoutOpenReport TMyImagePane::OpenLayout(const TMyLayoutDocument& document)
+TMyLayoutOpenReport TMyImagePane::OpenLayout(const TMyLayoutDocument& document, const wxString& fileName)
 {
     const std::vector<double>& steps = m_impl->zoomSteps;
     const auto nearest = std::min_element(steps.begin(), steps.end(), [&document](double a, double b) {
@@ -639,7 +648,7 @@ TMyLayoutOpenReport TMyImagePane::OpenLayout(const TMyLayoutDocument& document)
         }
         report = document.ApplyTo(m_impl->construct);
     }
-    m_impl->fileName.clear();
+    m_impl->fileName = fileName;
     m_impl->RecordStep();
     if (zoomed) {
         for (const auto& [kind, object] : m_impl->drawObjs)
@@ -791,6 +800,11 @@ bool TMyImagePane::IsEmpty() const
 bool TMyImagePane::IsSaved() const
 {
     return m_impl->construct.IsSaved();
+}
+
+std::uint64_t TMyImagePane::GetStepId() const
+{
+    return m_impl->construct.GetStepId();
 }
 
 bool TMyImagePane::CanUndo() const

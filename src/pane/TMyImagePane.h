@@ -57,6 +57,8 @@ public:
 
     // Selection.
     void SelectAll();
+    // Selects the elements at `keys`; keys of empty cells are left out.
+    void Select(const std::set<TMyElementKey>& keys);
     bool HasSelection() const;
     // The selected elements, column first.
     const std::set<TMyElementKey>& GetSelection() const;
@@ -83,8 +85,9 @@ public:
     void EraseSelected();
     // Replaces the construct by the layout's elements, shown at the zoom step
     // nearest to the layout's zoom, as one history step; the construct is
-    // untitled afterwards. What opening met, for the caller to tell.
-    TMyLayoutOpenReport OpenLayout(const TMyLayoutDocument& document);
+    // titled `fileName` afterwards (untitled when it is empty) and unsaved.
+    // What opening met, for the caller to tell.
+    TMyLayoutOpenReport OpenLayout(const TMyLayoutDocument& document, const wxString& fileName = wxString());
     // The construct as a layout, with the current zoom.
     TMyLayoutDocument GetLayout() const;
     // Writes the construct at full resolution to `path` (the format follows the
@@ -113,6 +116,8 @@ public:
     bool IsEmpty() const;
     // The construct equals the file last written (an empty construct always is).
     bool IsSaved() const;
+    // Names the history step the construct is at (see TMyConstruct::GetStepId).
+    std::uint64_t GetStepId() const;
     bool CanUndo() const;
     bool CanRedo() const;
     // The element at `key`; the empty handle for an empty cell.

@@ -64,6 +64,7 @@ protected:
     {
         wxSetEnv("HOME", m_home.Path());
         wxSetEnv("XDG_CONFIG_HOME", ConfigHome());
+        wxSetEnv("XDG_STATE_HOME", StateHome());
         ReleaseOptionStore();
     }
 
@@ -92,6 +93,8 @@ protected:
     }
 
     wxString ConfigHome() const { return m_home.File(".config"); }
+    // Where the program keeps its recovery copies, under recovery/.
+    wxString StateHome() const { return m_home.Path() + "/.local/state"; }
     wxString SettingsDir() const { return wxFileName(ConfigHome(), "Mosaicor").GetFullPath(); }
     wxString SettingsFile() const { return wxFileName(SettingsDir(), "settings.ini").GetFullPath(); }
     // The documents directory as the program shows it, with its trailing separator.

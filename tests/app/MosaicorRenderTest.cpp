@@ -8,6 +8,8 @@
 #include "../construct/ConstructTestSupport.h"
 #include "base/TMyAppStrings.h"
 #include "construct/TMyLayoutDocument.h"
+#include "construct/TMyRecoveryStore.h"
+#include "platform/SettingsTestSupport.h"
 #include "platform/TMyRegKey.h"
 
 namespace {
@@ -100,6 +102,33 @@ TEST_F(RenderTest, RenderWritesTheSameBytesAsSaveAsWithoutADisplay)
         ASSERT_FALSE(expected.empty());
         EXPECT_EQ(expected, ReadBytes(output));
     }
+}
+
+// A render is no session: a copy left by an ended program is neither offered
+// nor touched, and none is written.
+TEST_F(RenderTest, RenderLeavesRecoveryCopiesAlone)
+{
+    const wxString layout = MakeLayout();
+    const wxString state = m_dir.Path() + "/state";
+    const wxString recovery = state + "/mosaicor/recovery";
+    wxString error;
+    ASSERT_TRUE(TMyRecoveryStore(recovery, "4194305-1-an-earlier-boot")
+                    .Write(TMyLayoutDocument::FromConstruct(m_construct, 1.0), {}, error))
+        << error;
+    const std::vector<wxString> left = FilesIn(recovery);
+    const std::vector<unsigned char> bytes = ReadBytes(recovery + "/4194305-1-an-earlier-boot.mosaic");
+    wxString oldState;
+    const bool hadState = wxGetEnv("XDG_STATE_HOME", &oldState);
+    wxSetEnv("XDG_STATE_HOME", state);
+    const Outcome outcome = RunProgram(m_dir, "--render " + Quoted(layout) + " " + Quoted(m_dir.File("r.png")));
+    if (hadState)
+        wxSetEnv("XDG_STATE_HOME", oldState);
+    else
+        wxUnsetEnv("XDG_STATE_HOME");
+    EXPECT_EQ(0, outcome.status) << outcome.err;
+    EXPECT_TRUE(wxFileExists(m_dir.File("r.png")));
+    EXPECT_EQ(left, FilesIn(recovery));
+    EXPECT_EQ(bytes, ReadBytes(recovery + "/4194305-1-an-earlier-boot.mosaic"));
 }
 
 TEST_F(RenderTest, OptionsGivenOnTheCommandLineHoldForThatRunOnly)

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
 
+#include <cstdint>
+#include <set>
+
 #include "ConstructTestSupport.h"
 #include "base/TMyAppStrings.h"
 #include "image/TMyImageCache.h"
@@ -227,6 +230,29 @@ TEST_F(HistoryTest, SetZoomKeepsTheSavedState)
     m_construct.Redo();
     EXPECT_TRUE(m_construct.IsSaved());
     EXPECT_EQ(2, m_construct.FindElement({0, 0}).GetDisplayWidth());
+}
+
+// A step's id stands for its elements: undo and redo come back to the id of
+// the entry, a zoom change keeps it, and an edit after an undo never brings
+// back an id the dropped entries had.
+TEST_F(HistoryTest, EachEntryKeepsItsOwnStepId)
+{
+    std::set<std::uint64_t> seen{m_construct.GetStepId()};
+    Edit();
+    const std::uint64_t first = m_construct.GetStepId();
+    EXPECT_TRUE(seen.insert(first).second);
+    Edit();
+    const std::uint64_t second = m_construct.GetStepId();
+    EXPECT_TRUE(seen.insert(second).second);
+    m_construct.SetZoom(0.5);
+    EXPECT_EQ(second, m_construct.GetStepId());
+    m_construct.Undo();
+    EXPECT_EQ(first, m_construct.GetStepId());
+    m_construct.Redo();
+    EXPECT_EQ(second, m_construct.GetStepId());
+    m_construct.Undo();
+    Edit();
+    EXPECT_TRUE(seen.insert(m_construct.GetStepId()).second) << "a new edit took an old id";
 }
 
 TEST_F(HistoryTest, ANewPlaceholderColourReachesTheConstructAndItsHistory)

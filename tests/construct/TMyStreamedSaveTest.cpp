@@ -581,7 +581,7 @@ TEST_F(StreamedSaveTest, GuttersAndMarginAreWrittenInEveryFormatAsComposedByHand
             wxImage copy = expected.Copy();
             NMyImageOutput::CopyFormatOptions(expected, copy);
             wxFileOutputStream out(oracle);
-            ASSERT_TRUE(NMyImageOutput::Save(copy, wxBITMAP_TYPE_JPEG, out) && out.Close());
+            ASSERT_TRUE(copy.SaveFile(out, wxBITMAP_TYPE_JPEG) && out.Close());
         }
         EXPECT_TRUE(ReadBytes(oracle) == ReadBytes(path));
         EXPECT_TRUE(SamePicture(LoadImage(oracle), saved));

@@ -32,6 +32,7 @@ void IsolateUserDirectories()
     static TMyTempDir home;
     wxSetEnv("HOME", home.Path());
     wxSetEnv("XDG_CONFIG_HOME", home.File(".config"));
+    wxSetEnv("XDG_STATE_HOME", home.Path() + "/.local/state");
 }
 
 wxImage StripedPicture(const wxSize& size, int stripe)

@@ -20,8 +20,9 @@ private:
     wxString m_path;
 };
 
-// Points HOME and XDG_CONFIG_HOME at a private temporary directory for the
-// whole test process, so no test reads or writes the user's settings.
+// Points HOME, XDG_CONFIG_HOME and XDG_STATE_HOME at a private temporary
+// directory for the whole test process, so no test reads or writes the
+// user's settings or recovery copies.
 void IsolateUserDirectories();
 
 // A picture whose colour changes every `stripe` pixels along its longer side
