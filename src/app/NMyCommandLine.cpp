@@ -133,8 +133,10 @@ int Render(const wxString& layoutPath, const wxString& output, TMyOptionOverride
     const TMyImageRead::CacheScope cache;
     TMyConstructLayout layout;
     layout.Update(construct);
-    if (!layout.Save(construct, output))
-        return Fail(output + ": " + GetAppStrings().MsgFailedOutputFile);
+    if (!layout.Save(construct, output)) {
+        const wxString refusal = layout.SaveRefusal(construct, output);
+        return Fail(output + ": " + (refusal.empty() ? GetAppStrings().MsgFailedOutputFile : refusal));
+    }
     return 0;
 }
 

@@ -77,7 +77,8 @@ public:
     bool IsSaved() const;
     // Reloads every element at `zoom` and updates the current entry; adds no entry.
     void SetZoom(double zoom);
-    // Applies changed options: placeholder colour and undo depth.
+    // Applies changed options: placeholder colour, undo depth, and a new
+    // background colour, which transparent pictures are read again over.
     void ApplyOptions();
     // Keeps at most UndoRedoMaximum undo steps while the current entry is the last.
     void TrimHistory();

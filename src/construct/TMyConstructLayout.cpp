@@ -237,7 +237,7 @@ std::optional<TMyElementGeometry> TMyConstructLayout::ElementGeometry(const TMyC
 
 bool TMyConstructLayout::Save(const TMyConstruct& construct, const wxString& path) const
 {
-    if (construct.IsEmpty())
+    if (construct.IsEmpty() || !SaveRefusal(construct, path).empty())
         return false;
     const TMyOptionStore& options = GetOptionStore();
     const TMyBandComposer::Settings settings{options.BackgroundColor(), options.InvalidImageColor(),
@@ -251,8 +251,8 @@ bool TMyConstructLayout::Save(const TMyConstruct& construct, const wxString& pat
     // The caller reports a failure with the program's own message; the
     // toolkit's messages and the reason in `ignored` would only repeat it.
     wxLogNull quiet;
-    const wxImageHandler* handler = wxImage::FindHandler(wxFileName(path).GetExt().Lower(), wxBITMAP_TYPE_ANY);
-    if (!handler)
+    const wxBitmapType type = NMyImageOutput::OutputType(path);
+    if (type == wxBITMAP_TYPE_INVALID)
         return false;
     const TMyImageData& first = construct.GetElements().begin()->second;
     wxImage formatOptions(1, 1, false);
@@ -265,7 +265,7 @@ bool TMyConstructLayout::Save(const TMyConstruct& construct, const wxString& pat
     return NMyFileReplace::Replace(
         path,
         [&](wxOutputStream& out) {
-            const std::unique_ptr<TMyRowWriter> writer = TMyRowWriter::Create(handler->GetType(), formatOptions);
+            const std::unique_ptr<TMyRowWriter> writer = TMyRowWriter::Create(type, formatOptions);
             return writer->Start(out, size)
                    && composer.Compose([&writer](unsigned char* rows, int count) {
                           return writer->WriteRows(rows, count);
@@ -273,6 +273,14 @@ bool TMyConstructLayout::Save(const TMyConstruct& construct, const wxString& pat
                    && writer->Finish();
         },
         ignored);
+}
+
+wxString TMyConstructLayout::SaveRefusal(const TMyConstruct& construct, const wxString& path) const
+{
+    if (construct.IsEmpty())
+        return wxString();
+    const wxSize size(m_impl->outputColumns.back(), m_impl->outputRows.back());
+    return NMyImageOutput::SizeRefusal(NMyImageOutput::OutputType(path), size);
 }
 
 TMyConstructLayout::VisibleBlock TMyConstructLayout::VisiblePart(const wxSize& size, const TMyTrims& trims)

@@ -86,10 +86,13 @@ public:
         displaySize = rotation % 2 == 1 ? wxSize(upright.y, upright.x) : upright;
         pending = std::make_shared<PendingDisplay>();
         pending->useExifOrientation = GetOptionStore().UseExifOrientation();
+        // The colour goes to the worker as a number: the toolkit's colours
+        // count their references without locks.
         pending->job = TMyDisplayJobs::Shared().Start(
-            [path = wxString(path), rotation = rotation, zoom,
-             exif = pending->useExifOrientation](const std::atomic<bool>& stop) {
-                return TMyImageRead(path, exif, &stop).GetScaledOriented(rotation, zoom);
+            [path = wxString(path), rotation = rotation, zoom, exif = pending->useExifOrientation,
+             background = GetOptionStore().BackgroundColor().GetRGB()](const std::atomic<bool>& stop) {
+                const wxColour colour(background);
+                return TMyImageRead(path, exif, colour, &stop).GetScaledOriented(rotation, zoom);
             });
     }
 

@@ -59,6 +59,10 @@ struct TMyOptionStore::Impl {
     LongOption pngCompressionLevel;
     LongOption threadInterval;
     LongOption gotImageCountMax;
+    LongOption webpQuality;
+    LongOption webpLossless;
+    LongOption avifQuality;
+    LongOption avifSpeed;
     std::vector<Binding> options;
     // Declared after the options, so that `values` is destroyed first and
     // writes them while they and the key still exist.
@@ -82,10 +86,15 @@ struct TMyOptionStore::Impl {
           pngCompressionLevel(Number(s.ValPngCompressionLevel, ControlKind::SpinCtrl, s.DefaultPngCompressionLevel)),
           threadInterval(Number(s.ValThreadInterval, ControlKind::SpinCtrl, s.DefaultThreadInterval)),
           gotImageCountMax(Number(s.ValGotImageCountMax, ControlKind::SpinCtrl, s.DefaultGotImageCountMax)),
+          webpQuality(Number(s.ValWebpQuality, ControlKind::SpinCtrl, s.DefaultWebpQuality)),
+          webpLossless(Number(s.ValWebpLossless, ControlKind::CheckBox, 0)),
+          avifQuality(Number(s.ValAvifQuality, ControlKind::SpinCtrl, s.DefaultAvifQuality)),
+          avifSpeed(Number(s.ValAvifSpeed, ControlKind::SpinCtrl, s.DefaultAvifSpeed)),
           options{showSplashScreen, folderPaneLocation, backgroundColor, invalidImageColor,
                   dropFileInheritProperty, dropFileAcceptFromOthers, useExifOrientation, undoRedoMaximum,
                   jpegQuality, bmpFormat, tiffFormat, tiffCompression,
-                  pngFormat, pngCompressionLevel, threadInterval, gotImageCountMax},
+                  pngFormat, pngCompressionLevel, threadInterval, gotImageCountMax,
+                  webpQuality, webpLossless, avifQuality, avifSpeed},
           key(TMyRegKey::HKCU, wxString::FromUTF8(s.RegKeyOption)),
           values(key)
     {
@@ -131,6 +140,12 @@ Range TMyOptionStore::AcceptedRange(const char* valueName)
         // thumbnail, and a budget of 0 never makes one: both start at 1.
         {s.ValThreadInterval, {1, 1000}},
         {s.ValGotImageCountMax, {1, 10}},
+        // The encoders' own ranges: libwebp's and aom's quality 0 is no
+        // picture worth saving, aom's speed runs from 0 (slowest) to 9.
+        {s.ValWebpQuality, {1, 100}},
+        {s.ValWebpLossless, checkBox},
+        {s.ValAvifQuality, {1, 100}},
+        {s.ValAvifSpeed, {0, 9}},
     };
     for (const auto& [name, range] : ranges) {
         if (valueName && std::strcmp(name, valueName) == 0)
@@ -219,6 +234,26 @@ int TMyOptionStore::PngFormat() const
 int TMyOptionStore::PngCompressionLevel() const
 {
     return static_cast<int>(m_impl->pngCompressionLevel->Get());
+}
+
+int TMyOptionStore::WebpQuality() const
+{
+    return static_cast<int>(m_impl->webpQuality->Get());
+}
+
+bool TMyOptionStore::WebpLossless() const
+{
+    return m_impl->webpLossless->Get() != 0;
+}
+
+int TMyOptionStore::AvifQuality() const
+{
+    return static_cast<int>(m_impl->avifQuality->Get());
+}
+
+int TMyOptionStore::AvifSpeed() const
+{
+    return static_cast<int>(m_impl->avifSpeed->Get());
 }
 
 bool TMyOptionStore::IsChanged(const char* valueName) const

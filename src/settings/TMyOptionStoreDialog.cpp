@@ -90,6 +90,10 @@ std::optional<NumberMember> FindNumberMember(const char* valueName)
         {s.ValPngCompressionLevel, &D::SpinCtrlPngCompressionLevel},
         {s.ValThreadInterval, &D::SpinCtrlThreadInterval},
         {s.ValGotImageCountMax, &D::SpinCtrlGotImageCountMax},
+        {s.ValWebpQuality, &D::SpinCtrlWebpQuality},
+        {s.ValWebpLossless, &D::CheckBoxWebpLossless},
+        {s.ValAvifQuality, &D::SpinCtrlAvifQuality},
+        {s.ValAvifSpeed, &D::SpinCtrlAvifSpeed},
     };
     return FindMember(std::begin(members), std::end(members), valueName);
 }
