@@ -48,6 +48,7 @@ public:
 
     bool Start(wxOutputStream& out, const wxSize& size) override
     {
+        StartHeifOnce();
         if (size.x <= 0 || size.y <= 0)
             return false;
         heif_image* image = nullptr;

@@ -44,6 +44,8 @@ private:
     static int Read(void* data, size_t size, void* userdata)
     {
         TMyHeifSource& source = Of(userdata);
+        if (size == 0)
+            return 0;
         if (source.m_stop && source.m_stop->load())
             return -1;
         return source.Stream().Read(data, size).LastRead() == size ? 0 : -1;
@@ -220,11 +222,13 @@ private:
 
 bool IsHeifStart(const unsigned char* head, std::size_t size)
 {
+    StartHeifOnce();
     return heif_check_filetype(head, static_cast<int>(std::min<std::size_t>(size, INT_MAX))) ==
            heif_filetype_yes_supported;
 }
 
 std::unique_ptr<TMyPictureDecoder> OpenHeifDecoder(std::unique_ptr<TMyRegularFile> file)
 {
+    StartHeifOnce();
     return std::make_unique<TMyHeifDecoder>(std::move(file));
 }

@@ -6,6 +6,15 @@
 
 // libheif's objects owned the standard way: each pointer releases its object
 // with libheif's own release function.
+
+// Starts libheif (its codec plugins) once for the process, whichever thread
+// comes first; it stays up until the process ends. Call before any other
+// libheif function.
+inline void StartHeifOnce()
+{
+    static const heif_error started = heif_init(nullptr);
+    static_cast<void>(started);
+}
 template <auto Release>
 struct TMyHeifDeleter {
     template <class T>

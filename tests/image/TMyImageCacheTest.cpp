@@ -169,13 +169,13 @@ TEST(ImageScale, EverySideKeepsAPixelAndLongSidesAverageTheirOwnPixels)
 // once per factor; after the scope every read decodes afresh.
 TEST_F(ImageCacheTest, CacheScopeSharesDecodingAndScalingUntilItEnds)
 {
-    wxImage outsideFirst = TMyImageRead(m_path, true).GetOriented(0);
-    wxImage outsideSecond = TMyImageRead(m_path, true).GetOriented(0);
+    wxImage outsideFirst = TMyImageRead(m_path, true, TestBackground()).GetOriented(0);
+    wxImage outsideSecond = TMyImageRead(m_path, true, TestBackground()).GetOriented(0);
     EXPECT_FALSE(SharesPixels(outsideFirst, outsideSecond));
     {
         TMyImageRead::CacheScope scope;
-        const TMyImageRead first(m_path, true);
-        const TMyImageRead second(m_path, true);
+        const TMyImageRead first(m_path, true, TestBackground());
+        const TMyImageRead second(m_path, true, TestBackground());
         const wxImage decodedFirst = first.GetOriented(0);
         EXPECT_TRUE(SharesPixels(decodedFirst, second.GetOriented(0)));
         const wxImage scaled = first.GetScaledOriented(1, 0.5);
@@ -185,7 +185,7 @@ TEST_F(ImageCacheTest, CacheScopeSharesDecodingAndScalingUntilItEnds)
         EXPECT_FALSE(SharesPixels(thumbnail, second.GetThumbnail(0, wxSize(16, 12))));
         outsideFirst = decodedFirst;
     }
-    EXPECT_FALSE(SharesPixels(outsideFirst, TMyImageRead(m_path, true).GetOriented(0)));
+    EXPECT_FALSE(SharesPixels(outsideFirst, TMyImageRead(m_path, true, TestBackground()).GetOriented(0)));
 }
 
 // Scopes do not nest: the end of an inner scope ends caching.
@@ -193,8 +193,8 @@ TEST_F(ImageCacheTest, InnerScopeEndEndsCaching)
 {
     TMyImageRead::CacheScope outer;
     { TMyImageRead::CacheScope inner; }
-    const wxImage first = TMyImageRead(m_path, true).GetOriented(0);
-    EXPECT_FALSE(SharesPixels(first, TMyImageRead(m_path, true).GetOriented(0)));
+    const wxImage first = TMyImageRead(m_path, true, TestBackground()).GetOriented(0);
+    EXPECT_FALSE(SharesPixels(first, TMyImageRead(m_path, true, TestBackground()).GetOriented(0)));
 }
 
 // A scope caches for the thread that opened it only: another thread reads
@@ -202,15 +202,15 @@ TEST_F(ImageCacheTest, InnerScopeEndEndsCaching)
 TEST_F(ImageCacheTest, ScopeCachesForItsOwnThreadOnly)
 {
     TMyImageRead::CacheScope scope;
-    const wxImage cached = TMyImageRead(m_path, true).GetOriented(0);
+    const wxImage cached = TMyImageRead(m_path, true, TestBackground()).GetOriented(0);
     wxImage elsewhereFirst;
     wxImage elsewhereSecond;
     std::thread worker([&] {
-        elsewhereFirst = TMyImageRead(m_path, true).GetOriented(0);
-        elsewhereSecond = TMyImageRead(m_path, true).GetOriented(0);
+        elsewhereFirst = TMyImageRead(m_path, true, TestBackground()).GetOriented(0);
+        elsewhereSecond = TMyImageRead(m_path, true, TestBackground()).GetOriented(0);
     });
     worker.join();
-    EXPECT_TRUE(SharesPixels(cached, TMyImageRead(m_path, true).GetOriented(0)));
+    EXPECT_TRUE(SharesPixels(cached, TMyImageRead(m_path, true, TestBackground()).GetOriented(0)));
     EXPECT_FALSE(SharesPixels(elsewhereFirst, elsewhereSecond));
     EXPECT_FALSE(SharesPixels(elsewhereFirst, cached));
 }
@@ -228,7 +228,7 @@ TEST_F(ImageCacheTest, ReaderThreadRunsSafelyAgainstScopeSwitches)
     std::thread worker([&] {
         while (!stop) {
             for (const wxString& path : {m_path, jpeg}) {
-                const TMyImageRead read(path, true);
+                const TMyImageRead read(path, true, TestBackground());
                 const bool right = read.IsOk() && read.GetSize() == wxSize(32, 24) &&
                                    read.GetThumbnail(0, wxSize(16, 12)).GetSize() == wxSize(16, 12) &&
                                    read.GetScaledOriented(1, 0.25).GetSize() == wxSize(6, 8);
@@ -246,7 +246,7 @@ TEST_F(ImageCacheTest, ReaderThreadRunsSafelyAgainstScopeSwitches)
         for (int rotation = 0; rotation < 3; ++rotation)
             for (const wxString& path : {m_path, jpeg}) {
                 const wxSize expected = rotation % 2 ? wxSize(12, 16) : wxSize(16, 12);
-                if (TMyImageRead(path, true).GetScaledOriented(rotation, 0.5).GetSize() != expected)
+                if (TMyImageRead(path, true, TestBackground()).GetScaledOriented(rotation, 0.5).GetSize() != expected)
                     ++errors;
             }
         ++switches;

@@ -203,9 +203,10 @@ bool WriteHeif(const wxString& path, const wxImage& picture, const TMyHeifFixtur
         !Ok(heif_context_add_exif_metadata(context.get(), encoded, how.exif.data(), static_cast<int>(how.exif.size()))))
         return false;
     if (how.thumbnailSide > 0) {
+        const HeifImage own = how.thumbnailPicture.IsOk() ? ToHeif(how.thumbnailPicture, how.bitDepth) : nullptr;
         heif_image_handle* thumbnail = nullptr;
-        if (!Ok(heif_context_encode_thumbnail(context.get(), image.get(), encoded, encoder.get(), options.get(),
-                                              how.thumbnailSide, &thumbnail)))
+        if (!Ok(heif_context_encode_thumbnail(context.get(), own ? own.get() : image.get(), encoded, encoder.get(),
+                                              options.get(), how.thumbnailSide, &thumbnail)))
             return false;
         HeifHandle owned(thumbnail);
     }
@@ -248,7 +249,8 @@ wxImage VipsDecode(const wxString& path, const wxString& scratchDir, const wxCol
         command = "vips flatten " + Quoted(path) + " " + Quoted(decoded + "[compression=0]") + " --background " +
                   Quoted(colour);
     }
-    wxRemoveFile(decoded);
+    if (wxFileExists(decoded))
+        wxRemoveFile(decoded);
     if (!Run(command))
         return wxImage();
     wxLogNull quiet;

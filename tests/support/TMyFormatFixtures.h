@@ -21,9 +21,12 @@ struct TMyHeifFixture {
     int transformation = 1;
     // An Exif TIFF structure stored beside the picture (empty: none).
     std::string exif;
-    // A thumbnail image of this longest side (0: none).
+    // A thumbnail image of this longest side (0: none), made from
+    // `thumbnailPicture`, or from the picture itself when that is not IsOk.
     int thumbnailSide = 0;
-    // 10 for a picture of 10 bits a channel (AVIF only), else 8.
+    wxImage thumbnailPicture;
+    // 10 for a picture of 10 bits a channel, else 8. HEVC only: this
+    // libheif's aom encoder stops the process on a 10-bit picture.
     int bitDepth = 8;
 };
 
