@@ -437,7 +437,7 @@ TEST_F(DialogOptionTest, StoredPagesThatDoNotExistOpenTheFirstPage)
     const TMyAppStrings& s = GetAppStrings();
     for (long stored : {5L, -1L, 1000000L}) {
         WriteSetting(s.RegKeyDialogOption, s.ValNotebookSelection, stored);
-        WriteSetting(s.RegKeyDialogOption, s.ValNotebookOutputSelection, stored - 1);
+        WriteSetting(s.RegKeyDialogOption, s.ValNotebookOutputSelection, stored + 1);
         DO dialog(MainFrame());
         EXPECT_EQ(dialog.Notebook->GetSelection(), 0) << stored;
         EXPECT_EQ(dialog.NotebookOutput->GetSelection(), 0) << stored;

@@ -70,6 +70,10 @@ TEST_F(TMyOptionStoreTest, FirstStartGivesTheDefaults)
     EXPECT_EQ(store.TiffCompression(), 1);
     EXPECT_EQ(store.PngFormat(), 0);
     EXPECT_EQ(store.PngCompressionLevel(), 9);
+    EXPECT_EQ(store.WebpQuality(), 90);
+    EXPECT_FALSE(store.WebpLossless());
+    EXPECT_EQ(store.AvifQuality(), 70);
+    EXPECT_EQ(store.AvifSpeed(), 6);
     for (const char* name : {s.ValBmpFormat, s.ValTiffFormat, s.ValTiffCompression, s.ValPngFormat,
                              s.ValDropFileInheritProperty, s.ValDropFileAcceptFromOthers})
         EXPECT_EQ(store.FindOption(name)->GetValue().As<long>(), 0) << name;
@@ -87,6 +91,8 @@ TEST_F(TMyOptionStoreTest, OptionsAreRegisteredInDialogOrderWithTheirControls)
         {"TiffFormat", Kind::RadioBox},               {"TiffCompression", Kind::RadioBox},
         {"PngFormat", Kind::RadioBox},                {"PngCompressionLevel", Kind::SpinCtrl},
         {"ThreadInterval", Kind::SpinCtrl},           {"GotImageCountMax", Kind::SpinCtrl},
+        {"WebpQuality", Kind::SpinCtrl},              {"WebpLossless", Kind::CheckBox},
+        {"AvifQuality", Kind::SpinCtrl},              {"AvifSpeed", Kind::SpinCtrl},
     };
     TMyOptionStore store;
     std::vector<std::pair<std::string, Kind>> actual;
@@ -144,6 +150,8 @@ TEST_F(TMyOptionStoreTest, StoredNumbersOutsideTheDialogsRangeReadAsTheDefault)
         {s.ValTiffFormat, 0, 2, 0},             {s.ValTiffCompression, 0, 2, 0},
         {s.ValPngFormat, 0, 3, 0},              {s.ValPngCompressionLevel, 0, 9, 9},
         {s.ValThreadInterval, 1, 1000, 100},    {s.ValGotImageCountMax, 1, 10, 1},
+        {s.ValWebpQuality, 1, 100, 90},         {s.ValWebpLossless, 0, 1, 0},
+        {s.ValAvifQuality, 1, 100, 70},         {s.ValAvifSpeed, 0, 9, 6},
     };
     for (const Case& c : cases) {
         const std::vector<std::pair<long, long>> storedAndRead = {
@@ -264,7 +272,7 @@ TEST_F(TMyOptionStoreTest, DialogTransferFlagsWhatTheUserChanged)
     TMyOptionStore store;
     FakeControls dialog;
     store.SetToDialog(dialog);
-    EXPECT_EQ(dialog.numbers.size(), 14u);
+    EXPECT_EQ(dialog.numbers.size(), 18u);
     EXPECT_EQ(dialog.colours.size(), 2u);
     EXPECT_EQ(dialog.numbers.at("FolderPaneLocation"), 1);
     EXPECT_EQ(dialog.numbers.at("PngCompressionLevel"), 9);
