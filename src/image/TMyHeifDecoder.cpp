@@ -12,9 +12,14 @@
 namespace {
 
 // libheif reads through this from the opened file: whatever the path leads
-// to now, the file read is the one that was checked. Once the stop flag is
-// set every read fails, which ends a decode at its next read (the next tile
-// of a grid image).
+// to now, the file read is the one that was checked.
+//
+// libheif stops the process (an assertion) when a read it asked for fails,
+// so no read ever fails here: what cannot be read (a file cut short while it
+// is decoded, a stream error) comes as zero bytes, which libheif and the
+// codecs take for damaged data. The stop signal uses the same way out: once
+// it is set, every read gives zeros, so that a grid image's remaining tiles
+// fail at once instead of decoding; the picture is thrown away.
 class TMyHeifSource {
 public:
     explicit TMyHeifSource(std::unique_ptr<TMyRegularFile> file) : m_file(std::move(file)), m_length(MeasureLength()) {}
@@ -37,23 +42,33 @@ private:
         return length;
     }
 
+    bool IsStopped() const { return m_stop && m_stop->load(); }
+
     static TMyHeifSource& Of(void* userdata) { return *static_cast<TMyHeifSource*>(userdata); }
 
-    static int64_t Position(void* userdata) { return Of(userdata).Stream().TellI(); }
+    static int64_t Position(void* userdata) { return Of(userdata).m_position; }
 
     static int Read(void* data, size_t size, void* userdata)
     {
         TMyHeifSource& source = Of(userdata);
-        if (size == 0)
-            return 0;
-        if (source.m_stop && source.m_stop->load())
-            return -1;
-        return source.Stream().Read(data, size).LastRead() == size ? 0 : -1;
+        auto* bytes = static_cast<unsigned char*>(data);
+        size_t read = 0;
+        if (size > 0 && !source.m_broken && !source.IsStopped())
+            read = source.Stream().Read(bytes, size).LastRead();
+        if (read < size) {
+            std::fill(bytes + read, bytes + size, 0);
+            source.m_broken = true;
+        }
+        source.m_position += static_cast<int64_t>(size);
+        return 0;
     }
 
     static int Seek(int64_t position, void* userdata)
     {
-        return Of(userdata).Stream().SeekI(position) == position ? 0 : -1;
+        TMyHeifSource& source = Of(userdata);
+        source.m_position = position;
+        source.m_broken = source.m_broken || source.Stream().SeekI(position) != position;
+        return 0;
     }
 
     static heif_reader_grow_status WaitForSize(int64_t size, void* userdata)
@@ -65,6 +80,10 @@ private:
     std::unique_ptr<TMyRegularFile> m_file;
     const wxFileOffset m_length;
     const std::atomic<bool>* m_stop = nullptr;
+    // Where libheif believes it reads, and whether the file no longer reads
+    // there.
+    int64_t m_position = 0;
+    bool m_broken = false;
 };
 
 wxSize SizeOf(const heif_image_handle* handle)
@@ -156,7 +175,7 @@ public:
 
     wxImage ReadImage(const wxSize& target, const std::atomic<bool>* stop) override
     {
-        if (!m_ok)
+        if (!m_ok || (stop && stop->load()))
             return wxImage();
         m_source.SetStop(stop);
         TMyHeifHandle thumbnail = SmallestThumbnailCovering(target);

@@ -2,6 +2,8 @@
 #include <wx/ffile.h>
 #include <wx/log.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <functional>
 #include <string>
@@ -322,6 +324,24 @@ TEST_F(PictureDecoderTest, BadFilesAreUnreadable)
     }
     for (const wxString& good : {heic, avif, webp, animation})
         EXPECT_TRUE(TMyImageRead(good, true, TestBackground()).GetOriented(0).IsOk()) << good;
+}
+
+// A file cut short after its header was read, as another program may do
+// while the picture decodes: libheif takes the missing bytes for damaged
+// data (it would stop the process on a failed read), libwebp for a file
+// that ends early; no picture comes out.
+TEST_F(PictureDecoderTest, AFileCutShortAfterItsHeaderIsUnreadable)
+{
+    TMyHeifFixture avif;
+    avif.avif = true;
+    for (const wxString& path : {Heif("cut.heic"), Heif("cut.avif", avif), Webp("cut.webp")}) {
+        const std::unique_ptr<TMyPictureDecoder> decoder = TMyPictureDecoder::Open(path);
+        ASSERT_TRUE(decoder && decoder->IsOk()) << path;
+        const TMyBytes bytes = ReadBytes(path);
+        ASSERT_EQ(truncate(path.fn_str(), static_cast<off_t>(bytes.size() / 2)), 0);
+        wxLogNull quiet;
+        EXPECT_FALSE(decoder->ReadImage(wxSize(), nullptr).IsOk()) << path;
+    }
 }
 
 // A named pipe under a picture's name is never opened for reading: with no
