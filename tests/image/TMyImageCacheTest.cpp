@@ -21,6 +21,7 @@ public:
         int scales = 0;
         int orients = 0;
         int rotates = 0;
+        int flattens = 0;
     };
 
     explicit TMyCountingImpl(Counts& counts) : m_counts(counts) {}
@@ -44,6 +45,11 @@ public:
     {
         ++m_counts.rotates;
         return Impl::Rotate(image, clockwise);
+    }
+    wxImage Flatten(const wxImage& image, const wxColour& background) override
+    {
+        ++m_counts.flattens;
+        return Impl::Flatten(image, background);
     }
 
 private:
@@ -129,11 +135,50 @@ TEST_F(ImageCacheTest, RotateRemembersOneDirection)
     EXPECT_EQ(m_counts.rotates, 4);
 }
 
+// A picture with alpha is laid over one background at a time; a picture
+// without transparency is handed back as it is, without counting as work.
+TEST_F(ImageCacheTest, FlattenRemembersOneBackground)
+{
+    wxImage translucent = m_cache.Load(m_path).Copy();
+    translucent.SetAlpha();
+    const wxImage grey = m_cache.Flatten(translucent, wxColour(230, 230, 230));
+    EXPECT_FALSE(grey.HasAlpha());
+    EXPECT_TRUE(SharesPixels(m_cache.Flatten(translucent, wxColour(230, 230, 230)), grey));
+    EXPECT_EQ(m_counts.flattens, 1);
+    m_cache.Flatten(translucent, wxColour(0, 0, 0));
+    EXPECT_FALSE(SharesPixels(m_cache.Flatten(translucent, wxColour(230, 230, 230)), grey));
+    EXPECT_EQ(m_counts.flattens, 3);
+    const wxImage opaque = m_cache.Load(m_path);
+    EXPECT_TRUE(SharesPixels(m_cache.Flatten(opaque, wxColour(0, 0, 0)), opaque));
+    EXPECT_EQ(m_counts.flattens, 3);
+}
+
+// The blend of each channel by alpha, at the ends and between.
+TEST(ImageLayOver, ChannelsMixByAlpha)
+{
+    struct Case {
+        unsigned char colour, alpha, background, expected;
+    };
+    const Case cases[] = {
+        {200, 0, 30, 30}, {200, 255, 30, 200}, {200, 128, 30, 115}, {0, 1, 255, 254}, {255, 254, 0, 254},
+    };
+    for (const Case& c : cases) {
+        wxImage pixel(1, 1, false);
+        pixel.SetRGB(0, 0, c.colour, c.colour, c.colour);
+        pixel.SetAlpha();
+        pixel.SetAlpha(0, 0, c.alpha);
+        const wxImage flat = TMyImageCache::LayOver(pixel, wxColour(c.background, c.background, c.background));
+        EXPECT_FALSE(flat.HasAlpha());
+        EXPECT_EQ(flat.GetRed(0, 0), c.expected) << int(c.colour) << " at alpha " << int(c.alpha);
+    }
+}
+
 TEST_F(ImageCacheTest, UnusableImagesPassThrough)
 {
     EXPECT_FALSE(m_cache.Scale(wxImage(), 0.5).IsOk());
     EXPECT_FALSE(m_cache.Orient(wxImage(), 3, 1).IsOk());
     EXPECT_FALSE(m_cache.Rotate(wxImage(), true).IsOk());
+    EXPECT_FALSE(m_cache.Flatten(wxImage(), *wxBLACK).IsOk());
 }
 
 struct TMySliverCase {

@@ -168,6 +168,22 @@ TEST_F(PictureDecoderTest, OrientationFollowsTheFormatsRules)
     EXPECT_EQ(TMyImageRead::ReadExifOrientation(m_dir.File("exif.heic"), typedHeif, true), 1);
 }
 
+// Of a file of several pictures (a burst, a live picture), the primary one.
+TEST_F(PictureDecoderTest, AFileOfSeveralPicturesShowsItsPrimaryPicture)
+{
+    const wxImage other = BlockPicture(2, 5, 16);
+    for (const bool secondIsPrimary : {false, true}) {
+        TMyHeifFixture burst;
+        burst.secondPicture = other;
+        burst.secondIsPrimary = secondIsPrimary;
+        const TMyImageRead read(Heif(secondIsPrimary ? "second.heic" : "first.heic", burst), true, TestBackground());
+        const wxImage expected = secondIsPrimary ? other : StoredPicture();
+        ASSERT_TRUE(read.IsOk());
+        EXPECT_EQ(read.GetSize(), expected.GetSize()) << secondIsPrimary;
+        EXPECT_LE(Rmse(read.GetOriented(0), expected), SamePicture) << secondIsPrimary;
+    }
+}
+
 // A thumbnail comes from the file's own thumbnail image when that is at
 // least the size asked for, otherwise from the primary image. The fixture's
 // thumbnail image shows the picture's colours inverted, so each pixel tells

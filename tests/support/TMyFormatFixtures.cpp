@@ -202,6 +202,16 @@ bool WriteHeif(const wxString& path, const wxImage& picture, const TMyHeifFixtur
     if (!how.exif.empty() &&
         !Ok(heif_context_add_exif_metadata(context.get(), encoded, how.exif.data(), static_cast<int>(how.exif.size()))))
         return false;
+    if (how.secondPicture.IsOk()) {
+        const HeifImage second = ToHeif(how.secondPicture, how.bitDepth);
+        heif_image_handle* secondEncoded = nullptr;
+        if (!second ||
+            !Ok(heif_context_encode_image(context.get(), second.get(), encoder.get(), nullptr, &secondEncoded)))
+            return false;
+        HeifHandle owned(secondEncoded);
+        if (how.secondIsPrimary)
+            heif_context_set_primary_image(context.get(), secondEncoded);
+    }
     if (how.thumbnailSide > 0) {
         const HeifImage own = how.thumbnailPicture.IsOk() ? ToHeif(how.thumbnailPicture, how.bitDepth) : nullptr;
         heif_image_handle* thumbnail = nullptr;

@@ -25,6 +25,10 @@ struct TMyHeifFixture {
     // `thumbnailPicture`, or from the picture itself when that is not IsOk.
     int thumbnailSide = 0;
     wxImage thumbnailPicture;
+    // A second image in the file (a burst's next shot) when IsOk; with
+    // `secondIsPrimary` it is the file's primary image.
+    wxImage secondPicture;
+    bool secondIsPrimary = false;
     // 10 for a picture of 10 bits a channel, else 8. HEVC only: this
     // libheif's aom encoder stops the process on a 10-bit picture.
     int bitDepth = 8;
