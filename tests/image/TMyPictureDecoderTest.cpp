@@ -97,6 +97,27 @@ TEST_F(PictureDecoderTest, EveryFormatDecodesAsLibvipsDecodesIt)
     }
 }
 
+// HEIF pictures with alpha (an auxiliary image in the file) lie over the
+// background colour as libvips' flatten lays them.
+TEST_F(PictureDecoderTest, HeifAlphaLiesOverTheBackground)
+{
+    wxImage translucent = StoredPicture();
+    translucent.SetAlpha();
+    for (int y = 0; y < translucent.GetHeight(); ++y)
+        for (int x = 0; x < translucent.GetWidth(); ++x)
+            translucent.SetAlpha(x, y, static_cast<unsigned char>(x < 32 ? 0 : 255));
+    TMyHeifFixture avif;
+    avif.avif = true;
+    for (const wxString& path : {Heif("alpha.heic", {}, translucent), Heif("alpha.avif", avif, translucent)}) {
+        const wxImage picture = TMyImageRead(path, true, TestBackground()).GetOriented(0);
+        const wxImage oracle = VipsDecode(path, m_dir.Path(), TestBackground());
+        ASSERT_TRUE(picture.IsOk() && oracle.IsOk()) << path;
+        EXPECT_FALSE(picture.HasAlpha());
+        EXPECT_LE(Rmse(picture, oracle), 0.01) << path;
+        EXPECT_EQ(picture.GetRed(4, 4), TestBackground().Red()) << path;
+    }
+}
+
 TEST_F(PictureDecoderTest, TenBitPicturesComeOutWithEightBits)
 {
     TMyHeifFixture deep;
