@@ -14,8 +14,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
-#include <utility>
 #include <vector>
 
 #include "base/TMyAppStrings.h"
@@ -49,47 +47,40 @@ int Fail(const wxString& message)
     return 1;
 }
 
-// Options given on the command line hold for this run only: the store writes
-// every option at exit, so the stored values are put back before that.
-class TMyOptionOverrides {
-public:
-    ~TMyOptionOverrides()
-    {
-        for (auto entry = m_saved.rbegin(); entry != m_saved.rend(); ++entry)
-            entry->first->SetValue(entry->second);
-    }
+// Wrong arguments: the run ends before anything is read or written.
+int Refuse(const wxString& message)
+{
+    Fail(message);
+    return 2;
+}
 
-    // "Name=Value": a number for numeric options, "#RRGGBB" for colours.
-    bool Apply(const wxString& assignment, wxString& error)
-    {
-        const wxString name = assignment.BeforeFirst('=');
-        const wxString value = assignment.AfterFirst('=');
-        const auto option = GetOptionStore().FindOption(name.utf8_str());
-        if (!option || !assignment.Contains("=")) {
-            error = wxString::Format("unknown option \"%s\" (expected Name=Value with a name of the options)", name);
-            return false;
-        }
-        const wxAny old = option->GetValue();
-        if (!Set(name, value)) {
-            error = wxString::Format("option %s: \"%s\" is not a valid value", name, value);
-            return false;
-        }
-        m_saved.emplace_back(option, old);
-        return true;
+// "Name=Value": a number within the range the options dialog offers, or
+// "#RRGGBB" for a colour. The store of a headless run is read-only, so the
+// value holds for this run only.
+bool ApplyOption(const wxString& assignment, wxString& error)
+{
+    const wxString name = assignment.BeforeFirst('=');
+    const wxString value = assignment.AfterFirst('=');
+    TMyOptionStore& store = GetOptionStore();
+    const auto option = store.FindOption(name.utf8_str());
+    if (!option || !assignment.Contains("=")) {
+        error = wxString::Format("unknown option \"%s\" (expected Name=Value with a name of the options)", name);
+        return false;
     }
-
-private:
-    static bool Set(const wxString& name, const wxString& value)
-    {
-        long number = 0;
+    if (option->GetControlKind() == TMyOptionValue::ControlKind::ColourPanel) {
         wxColour colour;
-        TMyOptionStore& store = GetOptionStore();
-        return (value.ToLong(&number) && store.SetOption(name.utf8_str(), number))
-               || (value.StartsWith("#") && colour.Set(value) && store.SetOption(name.utf8_str(), colour));
+        if (value.StartsWith("#") && colour.Set(value) && store.SetOption(name.utf8_str(), colour))
+            return true;
+        error = wxString::Format("option %s: \"%s\" is not a colour #RRGGBB", name, value);
+        return false;
     }
-
-    std::vector<std::pair<std::shared_ptr<TMyOptionValue::ImplBase>, wxAny>> m_saved;
-};
+    const TMyOptionValue::Range range = TMyOptionStore::AcceptedRange(name.utf8_str());
+    long number = 0;
+    if (value.ToLong(&number) && range.Contains(number) && store.SetOption(name.utf8_str(), number))
+        return true;
+    error = wxString::Format("option %s: \"%s\" is not a number from %ld to %ld", name, value, range.min, range.max);
+    return false;
+}
 
 // The same file, also through another name or link.
 bool SameFile(const wxString& a, const wxString& b)
@@ -111,13 +102,13 @@ bool IsInput(const wxString& output, const wxString& layoutPath, const TMyLayout
     return false;
 }
 
-int Render(const wxString& layoutPath, const wxString& output, TMyOptionOverrides& overrides,
-           const wxCmdLineParser& parser)
+int Render(const wxString& layoutPath, const wxString& output, const wxCmdLineParser& parser)
 {
+    UseReadOnlyOptionStore();
     wxString error;
     for (const wxCmdLineArg& arg : parser.GetArguments())
-        if (arg.GetKind() == wxCMD_LINE_OPTION && arg.GetLongName() == "option" && !overrides.Apply(arg.GetStrVal(), error))
-            return Fail(error);
+        if (arg.GetKind() == wxCMD_LINE_OPTION && arg.GetLongName() == "option" && !ApplyOption(arg.GetStrVal(), error))
+            return Refuse(error);
     TMyLayoutDocument document;
     if (!document.Load(layoutPath, error))
         return Fail(layoutPath + ": " + error);
@@ -162,8 +153,7 @@ int Run(int argc, char** argv)
         std::fprintf(stderr, "mosaicor: use --render FILE.mosaic OUTPUT (see --help)\n");
         return 2;
     }
-    TMyOptionOverrides overrides;
-    return Render(layoutPath, parser.GetParam(0), overrides, parser);
+    return Render(layoutPath, parser.GetParam(0), parser);
 }
 
 // The program's catalogs, as the window uses them, for the messages.
@@ -198,7 +188,7 @@ int RunHeadless(int argc, char** argv)
     wxInitializer initializer(argc, argv);
     if (!initializer.IsOk())
         return Fail("the toolkit failed to start");
-    wxTheApp->SetAppName("mosaicor");
+    wxAppConsole::GetInstance()->SetAppName("mosaicor");
     delete wxMessageOutput::Set(new wxMessageOutputStderr(stderr));
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxLocale locale;

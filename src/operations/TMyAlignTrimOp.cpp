@@ -193,7 +193,7 @@ TMyRectSide TMyAlignTrimOp::Impl::HitTest(const wxPoint&)
     if (m_hovered == RectSideNone || GetState() != Idle)
         return m_hovered;
     m_connection.reset();
-    m_connection = std::make_unique<TMyConnectSpinCtrl<true>>(SpinOf(m_hovered), m_canvas,
+    m_connection = std::make_unique<TMyConnectSpinCtrl<true>>(SpinOf(m_hovered),
                                                              GetAppStrings().StyleAlignTrimFrame.pen.GetColour());
     return m_hovered;
 }

@@ -29,8 +29,8 @@ void SetValueRedrawn(wxSpinCtrl* spin, int value)
 template <bool Silent>
 class TMyConnectSpinCtrl<Silent>::Impl {
 public:
-    Impl(wxSpinCtrl* spin, wxWindow* canvas, const wxColour& highlight)
-        : m_spin(spin), m_startValue(spin->GetValue()), m_hook(spin, canvas)
+    Impl(wxSpinCtrl* spin, const wxColour& highlight)
+        : m_spin(spin), m_startValue(spin->GetValue()), m_hook(spin)
     {
         if (wxTopLevelWindow* dialog = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(spin)))
             dialog->Raise();
@@ -59,48 +59,41 @@ public:
     bool m_cancelled = false;
 
 private:
-    // While connected no key changes the control, and key releases go to the
-    // canvas, where releasing Escape cancels the drag. Key presses are
-    // swallowed as char hooks too: the char hook comes before the key press
-    // and would reach the dialog, whose Escape presses Cancel. The toolkit
-    // withholds char hooks only while the canvas holds the mouse capture.
+    // While connected no key changes the control. Key presses are swallowed
+    // as char hooks too: the char hook comes before the key press and would
+    // reach the dialog, whose Escape presses Cancel. The toolkit withholds
+    // char hooks only while the canvas holds the mouse capture.
     class KeyEventHook {
     public:
-        KeyEventHook(wxSpinCtrl* spin, wxWindow* canvas) : m_spin(spin), m_canvas(canvas)
+        explicit KeyEventHook(wxSpinCtrl* spin) : m_spin(spin)
         {
-            spin->Bind(wxEVT_CHAR_HOOK, &KeyEventHook::OnKeyDown, this);
-            spin->Bind(wxEVT_KEY_DOWN, &KeyEventHook::OnKeyDown, this);
-            spin->Bind(wxEVT_KEY_UP, &KeyEventHook::OnKeyUp, this);
+            spin->Bind(wxEVT_CHAR_HOOK, &KeyEventHook::Swallow, this);
+            spin->Bind(wxEVT_KEY_DOWN, &KeyEventHook::Swallow, this);
+            spin->Bind(wxEVT_KEY_UP, &KeyEventHook::Swallow, this);
         }
         ~KeyEventHook()
         {
             if (!m_spin)
                 return;
-            m_spin->Unbind(wxEVT_CHAR_HOOK, &KeyEventHook::OnKeyDown, this);
-            m_spin->Unbind(wxEVT_KEY_DOWN, &KeyEventHook::OnKeyDown, this);
-            m_spin->Unbind(wxEVT_KEY_UP, &KeyEventHook::OnKeyUp, this);
+            m_spin->Unbind(wxEVT_CHAR_HOOK, &KeyEventHook::Swallow, this);
+            m_spin->Unbind(wxEVT_KEY_DOWN, &KeyEventHook::Swallow, this);
+            m_spin->Unbind(wxEVT_KEY_UP, &KeyEventHook::Swallow, this);
         }
         KeyEventHook(const KeyEventHook&) = delete;
         KeyEventHook& operator=(const KeyEventHook&) = delete;
 
     private:
-        void OnKeyDown(wxKeyEvent&) {}
-        void OnKeyUp(wxKeyEvent& event)
-        {
-            if (m_canvas)
-                m_canvas->GetEventHandler()->ProcessEvent(event);
-        }
+        void Swallow(wxKeyEvent&) {}
 
         wxWeakRef<wxSpinCtrl> m_spin;
-        wxWeakRef<wxWindow> m_canvas;
     };
 
     KeyEventHook m_hook;
 };
 
 template <bool Silent>
-TMyConnectSpinCtrl<Silent>::TMyConnectSpinCtrl(wxSpinCtrl* spin, wxWindow* canvas, const wxColour& highlight)
-    : m_impl(std::make_unique<Impl>(spin, canvas, highlight))
+TMyConnectSpinCtrl<Silent>::TMyConnectSpinCtrl(wxSpinCtrl* spin, const wxColour& highlight)
+    : m_impl(std::make_unique<Impl>(spin, highlight))
 {
 }
 

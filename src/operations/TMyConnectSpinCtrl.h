@@ -5,12 +5,13 @@
 #include <memory>
 
 class wxSpinCtrl;
-class wxWindow;
 
 // Ties one spin control of an operation dialog to a drag on the canvas for as
-// long as the object lives. While connected the control is focused in its
-// active dialog, takes no keys of its own (releasing Escape there cancels the
-// drag on the canvas) and shows the highlight colour behind its number.
+// long as the object lives. While connected the control is given the focus
+// in its raised dialog (which may hand it back to the control the user left
+// there), takes no keys of its own (Escape, which the canvas drag watches
+// wherever the focus is, must not reach the dialog's Cancel) and shows the
+// highlight colour behind its number.
 //
 // Silent = true (align/trim): the canvas operation sets the value quietly and
 // the control reports it once, when the connection ends without a cancel.
@@ -20,7 +21,7 @@ template <bool Silent>
 class TMyConnectSpinCtrl {
 public:
     // A null `highlight` keeps the control's own background.
-    TMyConnectSpinCtrl(wxSpinCtrl* spin, wxWindow* canvas, const wxColour& highlight);
+    TMyConnectSpinCtrl(wxSpinCtrl* spin, const wxColour& highlight);
     // Leaves the current value, or the start value when cancelled.
     ~TMyConnectSpinCtrl();
     TMyConnectSpinCtrl(const TMyConnectSpinCtrl&) = delete;

@@ -110,7 +110,7 @@ TMyDialogImplBase::Impl::Impl(wxDialog* dialog, const char* keyPath)
 
 void TMyDialogImplBase::Impl::MakeOkDefault()
 {
-    if (auto* ok = wxDynamicCast(m_dialog->FindWindow(wxID_OK), wxButton))
+    if (auto* ok = dynamic_cast<wxButton*>(m_dialog->FindWindow(wxID_OK)))
         ok->SetDefault();
 }
 

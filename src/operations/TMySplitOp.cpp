@@ -215,7 +215,7 @@ int TMySplitOp::Impl::HitTest(const wxPoint&)
         return -1;
     const Segment& line = m_lines[size_t(m_hitLine)];
     m_connection.reset();
-    m_connection = std::make_unique<TMyConnectSpinCtrl<false>>(SpinOf(m_hitVertical), m_canvas, wxNullColour);
+    m_connection = std::make_unique<TMyConnectSpinCtrl<false>>(SpinOf(m_hitVertical), wxNullColour);
     m_pressCoordinate = m_hitVertical ? line.from.x : line.from.y;
     return m_hitLine;
 }

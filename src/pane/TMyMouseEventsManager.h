@@ -1,6 +1,7 @@
 #pragma once
 
 #include <wx/event.h>
+#include <wx/eventfilter.h>
 #include <wx/gdicmn.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
@@ -69,8 +70,8 @@ public:
         Bind(wxEVT_LEFT_DOWN, &TMyMouseEventsManager::OnLeftDown, this);
         Bind(wxEVT_LEFT_UP, &TMyMouseEventsManager::OnLeftUp, this);
         Bind(wxEVT_MOTION, &TMyMouseEventsManager::OnMotion, this);
-        Bind(wxEVT_KEY_UP, &TMyMouseEventsManager::OnKeyUp, this);
         Bind(wxEVT_RIGHT_UP, &TMyMouseEventsManager::OnRightUp, this);
+        wxEvtHandler::AddFilter(&m_escape);
         m_window = window;
         if (m_window)
             m_window->PushEventHandler(this);
@@ -81,6 +82,7 @@ public:
     // keep a grab that nobody will ever release.
     ~TMyMouseEventsManager() override
     {
+        wxEvtHandler::RemoveFilter(&m_escape);
         if (!m_window)
             return;
         if (m_state != Idle && m_window->HasCapture())
@@ -112,7 +114,8 @@ protected:
     // Drag, EndDrag: `pos` is the pointer's current client position.
     virtual void Drag(Index index, const wxPoint& pos) = 0;
     virtual void EndDrag(Index index, const wxPoint& pos) = 0;
-    // Escape released, right button released or capture lost while dragging.
+    // Escape released (wherever the keyboard focus is), right button released
+    // or capture lost while dragging.
     virtual void CancelDrag(Index index) = 0;
 
 private:
@@ -214,13 +217,14 @@ private:
         CancelDrag(Finish(true));
     }
 
-    void OnKeyUp(wxKeyEvent& event)
+    // The key goes on to whichever window has the keyboard: releasing it
+    // there does nothing, and only the press could have meant that window.
+    int OnKeyEvent(wxEvent& event)
     {
-        if (event.GetKeyCode() != WXK_ESCAPE) {
-            event.Skip();
-            return;
-        }
-        CancelIfDragging(event);
+        if (m_state == Dragging && event.GetEventType() == wxEVT_KEY_UP
+            && static_cast<wxKeyEvent&>(event).GetKeyCode() == WXK_ESCAPE)
+            CancelDrag(Finish(true));
+        return wxEventFilter::Event_Skip;
     }
 
     void OnRightUp(wxMouseEvent& event) { CancelIfDragging(event); }
@@ -240,7 +244,22 @@ private:
             CancelDrag(index);
     }
 
+    // Escape belongs to the drag wherever the keyboard focus is: an operation
+    // dialog beside the canvas may give its focus to one of its controls while
+    // the button is held. The watch stays in the toolkit's filter list for
+    // the manager's life: a filter that removed itself while the toolkit runs
+    // the list would hide the event from the filters after it.
+    class EscapeWatch : public wxEventFilter {
+    public:
+        explicit EscapeWatch(TMyMouseEventsManager& manager) : m_manager(manager) {}
+        int FilterEvent(wxEvent& event) override { return m_manager.OnKeyEvent(event); }
+
+    private:
+        TMyMouseEventsManager& m_manager;
+    };
+
     wxWindow* m_window = nullptr;
+    EscapeWatch m_escape{*this};
     State m_state = Idle;
     Index m_index = Traits::Invalid();
     wxPoint m_lastPos{0, 0};

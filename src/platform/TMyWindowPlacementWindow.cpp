@@ -33,10 +33,6 @@ constexpr Coordinate LowestPosition = -32768;
 constexpr Coordinate HighestPosition = 32767;
 constexpr Coordinate LargestExtent = 32767;
 
-// How much of a window's top edge must lie inside a work area for the user
-// to grab its title bar there.
-constexpr Coordinate GrabbableStrip = 64;
-
 // A window rectangle in numbers wide enough for any stored one: the
 // difference of two 32-bit edges needs 33 bits.
 struct Box {
@@ -83,17 +79,15 @@ std::optional<wxRect> MostOverlappedWorkArea(const Box& box)
     return found;
 }
 
-// `box` no larger than `area` and moved just enough that a strip of its top
-// edge lies inside `area`.
-Box Grabbable(const Box& box, const wxRect& area)
+// `box` no larger than `area` and moved just enough to lie inside it: a
+// window that is only partly on the screen may show nothing the user can
+// take hold of (a placement stored on a larger arrangement of monitors).
+Box Inside(const Box& box, const wxRect& area)
 {
     const Coordinate width = std::min<Coordinate>(box.width, area.width);
     const Coordinate height = std::min<Coordinate>(box.height, area.height);
-    const Coordinate stripWidth = std::min(GrabbableStrip, width);
-    const Coordinate stripHeight = std::min(GrabbableStrip, height);
-    const Coordinate x = std::clamp<Coordinate>(box.x, area.x - width + stripWidth,
-                                                area.GetRight() + 1 - stripWidth);
-    const Coordinate y = std::clamp<Coordinate>(box.y, area.y, area.GetBottom() + 1 - stripHeight);
+    const Coordinate x = std::clamp<Coordinate>(box.x, area.x, area.GetRight() + 1 - width);
+    const Coordinate y = std::clamp<Coordinate>(box.y, area.y, area.GetBottom() + 1 - height);
     return {x, y, width, height};
 }
 
@@ -149,7 +143,7 @@ void TMyWindowPlacementWindow::Set(const TMyWindowPlacement& placement, const TM
         box.y = offScreen.normalPosition.top;
         area = MostOverlappedWorkArea(box);
     }
-    SetBox(window, area ? Grabbable(box, *area) : box);
+    SetBox(window, area ? Inside(box, *area) : box);
     m_impl->normalRect = window.GetRect();
 
     if (placement.showCmd == TMyWindowPlacement::ShowMaximized)

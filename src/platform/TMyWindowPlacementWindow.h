@@ -25,8 +25,8 @@ public:
     // minimises it by the show command. A rectangle that overlaps no display's
     // work area (a monitor detached since) moves to the top left corner of
     // `offScreen`'s rectangle. The window is then made no larger than the work
-    // area it overlaps most and moved just enough that its title bar can be
-    // grabbed there.
+    // area it overlaps most and moved just enough that the whole window lies
+    // in that work area.
     void Set(const TMyWindowPlacement& placement, const TMyWindowPlacement& offScreen);
 
     // Moves and sizes `window` to `rect` as far as the window system can place

@@ -69,7 +69,7 @@ struct TMyOptionStore::Impl {
     TMyRegKey key;
     TMyRegValues values;
 
-    explicit Impl(const TMyAppStrings& s)
+    Impl(const TMyAppStrings& s, TMyRegValues::Access access)
         : showSplashScreen(Number(s.ValShowSplashScreen, ControlKind::CheckBox, 1)),
           folderPaneLocation(Number(s.ValFolderPaneLocation, ControlKind::RadioBox, s.DefaultFolderPaneLocation)),
           backgroundColor(Colour(s.ValBackgroundColor, s.DefaultBackgroundColor)),
@@ -96,7 +96,7 @@ struct TMyOptionStore::Impl {
                   pngFormat, pngCompressionLevel, threadInterval, gotImageCountMax,
                   webpQuality, webpLossless, avifQuality, avifSpeed},
           key(TMyRegKey::HKCU, wxString::FromUTF8(s.RegKeyOption)),
-          values(key)
+          values(key, access)
     {
         TMyRegValues::Initiator initiator(values);
         for (const Binding& option : options)
@@ -112,8 +112,8 @@ struct TMyOptionStore::Impl {
     }
 };
 
-TMyOptionStore::TMyOptionStore()
-    : m_impl(std::make_unique<Impl>(GetAppStrings()))
+TMyOptionStore::TMyOptionStore(TMyRegValues::Access access)
+    : m_impl(std::make_unique<Impl>(GetAppStrings(), access))
 {
 }
 
@@ -312,6 +312,11 @@ TMyOptionStore& GetOptionStore()
     if (!store)
         store = std::make_unique<TMyOptionStore>();
     return *store;
+}
+
+void UseReadOnlyOptionStore()
+{
+    StoreHolder() = std::make_unique<TMyOptionStore>(TMyRegValues::Access::ReadOnly);
 }
 
 void ReleaseOptionStore()

@@ -19,9 +19,10 @@ class TMyOptionStore {
 public:
     // Reads every option (a missing or unacceptable value takes its default).
     // Every option starts out counted as changed. Needs the published string
-    // table; the destructor does not, so the store may outlive it.
-    TMyOptionStore();
-    // Writes every option; never throws.
+    // table; the destructor does not, so the store may outlive it. A
+    // read-only store never writes the settings.
+    explicit TMyOptionStore(TMyRegValues::Access access = TMyRegValues::Access::ReadWrite);
+    // Writes every option (unless read-only); never throws.
     ~TMyOptionStore();
     TMyOptionStore(const TMyOptionStore&) = delete;
     TMyOptionStore& operator=(const TMyOptionStore&) = delete;
@@ -103,6 +104,10 @@ private:
 
 // The program's one options store, created on first use.
 TMyOptionStore& GetOptionStore();
+
+// Makes the program's one store a read-only one, for a run that must leave
+// the settings file as it is: options set on it hold for this process only.
+void UseReadOnlyOptionStore();
 
 // Destroys the store as program exit does (writing every option); the next
 // GetOptionStore() reads them afresh. For tests that exit and restart within

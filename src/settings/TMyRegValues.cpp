@@ -26,17 +26,18 @@ void RunGuarded(Call call)
 
 struct TMyRegValues::Impl {
     TMyRegKey* key;
+    Access access;
     std::vector<ValueSet> valueSets;
 };
 
-TMyRegValues::TMyRegValues(TMyRegKey& key)
-    : m_impl(std::make_unique<Impl>(Impl{&key, {}}))
+TMyRegValues::TMyRegValues(TMyRegKey& key, Access access)
+    : m_impl(std::make_unique<Impl>(Impl{&key, access, {}}))
 {
 }
 
 TMyRegValues::~TMyRegValues()
 {
-    if (m_impl->valueSets.empty())
+    if (m_impl->valueSets.empty() || m_impl->access == Access::ReadOnly)
         return;
     TMyRegKey& key = *m_impl->key;
     RunGuarded([&key] { key.Create(); });

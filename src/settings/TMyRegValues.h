@@ -11,8 +11,8 @@
 
 // The persistent values of one owner on one settings key. The owner registers
 // value sets once with an `Initiator`; they are read when the initiator goes
-// out of scope and written when this object is destroyed. Nothing is read or
-// written in between.
+// out of scope and written when this object is destroyed, unless it was made
+// read-only. Nothing is read or written in between.
 //
 //     TMyRegValues::Initiator initiator(m_values);
 //     initiator.Add(TMyRegValues::ValueSet(
@@ -24,9 +24,12 @@ public:
     class ValueSet;
     class Initiator;
 
+    enum class Access { ReadWrite, ReadOnly };
+
     // `key` is not owned and must outlive this object.
-    explicit TMyRegValues(TMyRegKey& key);
-    // Writes every value set in registration order; never throws.
+    explicit TMyRegValues(TMyRegKey& key, Access access = Access::ReadWrite);
+    // Writes every value set in registration order (nothing when read-only);
+    // never throws.
     ~TMyRegValues();
     TMyRegValues(const TMyRegValues&) = delete;
     TMyRegValues& operator=(const TMyRegValues&) = delete;

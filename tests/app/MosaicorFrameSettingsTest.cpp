@@ -5,6 +5,8 @@
 #include <wx/imaglist.h>
 #include <wx/splitter.h>
 
+#include <X11/Xlib.h>
+
 #include <chrono>
 #include <cstdint>
 #include <fstream>
@@ -32,6 +34,34 @@ void WriteBytes(const wxString& path, const std::string& bytes)
     wxFileName::Mkdir(wxFileName(path).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     std::ofstream out(path.fn_str(), std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+// Where the X server has the mapped top-level window titled `title`, as the
+// user sees it: without a window manager, top-level windows are children of
+// the root window. Empty when there is no such window.
+wxRect ServerGeometry(const wxString& title)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return {};
+    wxRect found;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i) {
+            char* name = nullptr;
+            XWindowAttributes attributes;
+            if (XFetchName(display, children[i], &name) && name && wxString::FromUTF8(name) == title
+                && XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
+                found = wxRect(attributes.x, attributes.y, attributes.width, attributes.height);
+            XFree(name);
+        }
+        XFree(children);
+    }
+    XCloseDisplay(display);
+    return found;
 }
 
 std::string Noise()
@@ -171,14 +201,19 @@ struct PlacementCase {
     wxRect expected;
 };
 
+void PrintTo(const PlacementCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class MosaicorFramePlacementTest : public MosaicorFrameSettingsFileTest,
                                    public ::testing::WithParamInterface<PlacementCase> {};
 
-// Where the window opens for a stored placement on one 1280 x 1024 screen: a
-// placement on no display (a monitor detached since) opens at the first-start
-// position with its own size; one that reaches the screen stays, moved just
-// enough that a 64 pixel strip of its title bar lies on the screen, and no
-// larger than the screen.
+// Where the window opens for a stored placement on one 1280 x 1024 screen, as
+// the X server has it: a placement on no display (a monitor detached since)
+// opens at the first-start position with its own size; one that reaches the
+// screen is made no larger than the screen and moved so that the whole window
+// is on it. A size below the window's minimum (200 x 200) grows to it.
 TEST_P(MosaicorFramePlacementTest, OpensWhereTheUserCanReachIt)
 {
     ASSERT_EQ(wxDisplay::GetCount(), 1u);
@@ -188,21 +223,29 @@ TEST_P(MosaicorFramePlacementTest, OpensWhereTheUserCanReachIt)
 
     MosaicorFrame& frame = Start();
 
-    // The position the window system reports, once it has placed the window.
-    RunEventLoopUntil([&] { return frame.GetRect() == c.expected; });
-    const wxRect rect = frame.GetRect();
+    // The window system may place the window after the first paint.
+    RunEventLoopUntil([&] { return ServerGeometry(frame.GetTitle()) == c.expected; });
+    const wxRect rect = ServerGeometry(frame.GetTitle());
     EXPECT_EQ(rect, c.expected) << "opened at " << rect.x << "," << rect.y << " size " << rect.width << "x"
                                 << rect.height;
+    EXPECT_EQ(frame.GetRect(), c.expected) << "the program knows where it is";
     EXPECT_FALSE(frame.IsMaximized());
 }
 
 INSTANTIATE_TEST_SUITE_P(StoredPlacements, MosaicorFramePlacementTest, ::testing::Values(
+    PlacementCase{"Inside", 120, 90, 760, 570, wxRect(120, 90, 640, 480)},
+    PlacementCase{"PartlyOffTheLeft", -200, 100, 400, 500, wxRect(0, 100, 600, 400)},
+    PlacementCase{"PartlyOffTheTop", 200, -100, 700, 300, wxRect(200, 0, 500, 400)},
+    PlacementCase{"PartlyOffTheRight", 1000, 100, 1500, 500, wxRect(780, 100, 500, 400)},
+    PlacementCase{"PartlyOffTheBottom", 100, 800, 600, 1200, wxRect(100, 624, 500, 400)},
+    PlacementCase{"MostlyBeyondTheBottomRight", 1250, 1000, 1750, 1500, wxRect(780, 524, 500, 500)},
+    PlacementCase{"LargerThanTheScreenOnEverySide", -50000, -50000, 90000, 90000, wxRect(0, 0, 1280, 1024)},
+    PlacementCase{"HugeFromFarOffIntoTheScreen", -50000, -50000, 600, 600, wxRect(0, 0, 1280, 1024)},
+    PlacementCase{"WiderThanTheScreen", 100, 200, 3100, 700, wxRect(0, 200, 1280, 500)},
     PlacementCase{"FarOff", -50000, -50000, -49500, -49500, wxRect(100, 100, 500, 500)},
     PlacementCase{"BelowTheScreen", 300, 3000, 900, 3400, wxRect(100, 100, 600, 400)},
-    PlacementCase{"PartlyOnScreen", 1000, 700, 1500, 1200, wxRect(1000, 700, 500, 500)},
-    PlacementCase{"MostlyAboveTheScreen", 200, -460, 700, 40, wxRect(200, 0, 500, 500)},
-    PlacementCase{"MostlyBeyondTheBottomRight", 1250, 1000, 1750, 1500, wxRect(1216, 960, 500, 500)},
-    PlacementCase{"HugeFromFarOffIntoTheScreen", -50000, -50000, 600, 600, wxRect(-1216, 0, 1280, 1024)}),
+    PlacementCase{"NegativeSize", 700, 600, 300, 100, wxRect(700, 600, 200, 200)},
+    PlacementCase{"NegativeSizeAtTheBottomRight", 1270, 1020, 1000, 900, wxRect(1080, 824, 200, 200)}),
     [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
 
 // The colour in the middle of the picture the folder list shows for `item`.

@@ -11,6 +11,7 @@
 #include "../construct/ConstructTestSupport.h"
 #include "base/TMyAppStrings.h"
 #include "construct/TMyLayoutDocument.h"
+#include "platform/TMyRegKey.h"
 #include "support/TMyFormatFixtures.h"
 
 namespace {
@@ -157,9 +158,9 @@ TEST_F(RenderTest, FailuresExitNonZeroWithOneLineAndWriteNothing)
         {"missing layout", "--render " + Quoted(m_dir.File("none.mosaic")) + " " + Quoted(out), 1},
         {"damaged layout", "--render " + Quoted(damaged) + " " + Quoted(out), 1},
         {"empty layout", "--render " + Quoted(empty) + " " + Quoted(out), 1},
-        {"unknown option", "--option Colour=1 --render " + Quoted(layout) + " " + Quoted(out), 1},
-        {"bad option value", "--option JpegQuality=high --render " + Quoted(layout) + " " + Quoted(out), 1},
-        {"colour as number", "--option BackgroundColor=12 --render " + Quoted(layout) + " " + Quoted(out), 1},
+        {"unknown option", "--option Colour=1 --render " + Quoted(layout) + " " + Quoted(out), 2},
+        {"bad option value", "--option JpegQuality=high --render " + Quoted(layout) + " " + Quoted(out), 2},
+        {"colour as number", "--option BackgroundColor=12 --render " + Quoted(layout) + " " + Quoted(out), 2},
         {"unknown format", "--render " + Quoted(layout) + " " + Quoted(m_dir.File("out.xyz")), 1},
         {"unwritable output", "--render " + Quoted(layout) + " " + Quoted(m_dir.Path() + "/no/out.png"), 1},
         {"output over a source", "--render " + Quoted(layout) + " " + Quoted(source), 1},
@@ -314,6 +315,76 @@ TEST_F(RenderTest, WebpAndAvifOptionsAndTheWebpSizeLimit)
     EXPECT_EQ(1u, LineCount(refused.err)) << refused.err;
     EXPECT_TRUE(refused.err.Contains("16383")) << refused.err;
     EXPECT_EQ(ReadBytes(existing), std::vector<unsigned char>({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
+}
+
+// Each value the options dialog could not give is refused before the layout
+// is read: the layout named here does not exist, and the message is still
+// the option's.
+TEST_F(RenderTest, OptionValuesOutsideTheDialogsRangeAreRefusedBeforeAnythingIsRead)
+{
+    struct Case {
+        const char* assignment;
+        const char* range;
+    };
+    const Case cases[] = {
+        {"JpegQuality=500", "0 to 100"},
+        {"JpegQuality=-3", "0 to 100"},
+        {"BmpFormat=77", "0 to 5"},
+        {"PngCompressionLevel=42", "0 to 9"},
+        {"TiffCompression=3", "0 to 2"},
+        {"UseExifOrientation=2", "0 to 1"},
+        {"JpegQuality=90x", "0 to 100"},
+    };
+    const wxString out = m_dir.File("out.jpg");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.assignment);
+        const Outcome outcome = RunProgram(m_dir, wxString("--option ") + c.assignment + " --render "
+                                                      + Quoted(m_dir.File("none.mosaic")) + " " + Quoted(out));
+        EXPECT_EQ(2, outcome.status) << outcome.err;
+        EXPECT_EQ(1u, LineCount(outcome.err)) << outcome.err;
+        const wxString name = wxString(c.assignment).BeforeFirst('=');
+        const wxString value = wxString(c.assignment).AfterFirst('=');
+        EXPECT_TRUE(outcome.err.Contains(name) && outcome.err.Contains(value) && outcome.err.Contains(c.range))
+            << outcome.err;
+        EXPECT_FALSE(wxFileName::FileExists(out));
+    }
+    // The bounds themselves are values the dialog offers.
+    const wxString layout = MakeLayout();
+    EXPECT_EQ(0, RunProgram(m_dir, "--option JpegQuality=100 --render " + Quoted(layout) + " " + Quoted(out)).status);
+    EXPECT_EQ(0, RunProgram(m_dir, "--option JpegQuality=0 --render " + Quoted(layout) + " " + Quoted(out)).status);
+}
+
+// A script run beside the open window must not change or race its settings.
+TEST_F(RenderTest, HeadlessRunsNeverWriteTheSettingsFile)
+{
+    const wxString layout = MakeLayout();
+    const wxString settings = TMyRegKey::GetSettingsFilePath();
+    ASSERT_TRUE(wxFileName::Mkdir(wxFileName(settings).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    {
+        wxFFile file(settings, "w");
+        ASSERT_TRUE(file.Write(wxString("[Software/Quellvane/Mosaicor/Option]\nJpegQuality=dword:00000037\n")));
+    }
+    const std::vector<unsigned char> before = ReadBytes(settings);
+    const wxString runs[] = {
+        "--render " + Quoted(layout) + " " + Quoted(m_dir.File("plain.png")),
+        "--option BackgroundColor=#102030 --option JpegQuality=20 --render " + Quoted(layout) + " "
+            + Quoted(m_dir.File("options.jpg")),
+        "--option JpegQuality=500 --render " + Quoted(layout) + " " + Quoted(m_dir.File("refused.jpg")),
+        "--render " + Quoted(m_dir.File("none.mosaic")) + " " + Quoted(m_dir.File("failed.png")),
+        "--help",
+        "--version",
+    };
+    for (const wxString& arguments : runs) {
+        SCOPED_TRACE(arguments);
+        RunProgram(m_dir, arguments);
+        EXPECT_EQ(before, ReadBytes(settings));
+    }
+    // The stored quality (55) is what a render without --option uses.
+    SetOption(S().ValJpegQuality, 55);
+    const wxString stored = m_dir.File("stored.jpg");
+    ASSERT_EQ(0, RunProgram(m_dir, "--render " + Quoted(layout) + " " + Quoted(stored)).status);
+    EXPECT_EQ(ModelSave("stored-saved.jpg"), ReadBytes(stored));
+    ResetOptions();
 }
 
 TEST_F(RenderTest, TheExampleLayoutRendersWithAllItsPictures)

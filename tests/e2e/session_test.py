@@ -140,8 +140,11 @@ class Session:
         self.source_digests = {name: _digest(source.path) for name, source in self.sources.items()}
 
     def environment(self):
+        # The session bus of the run stays: without one, GTK would start a
+        # bus for the display that outlives the run.
         env = {key: value for key, value in os.environ.items()
-               if not key.startswith(("XDG_", "LC_", "GTK_", "DESKTOP_", "DBUS_"))}
+               if not key.startswith(("XDG_", "LC_", "GTK_", "DESKTOP_", "DBUS_"))
+               or key == "DBUS_SESSION_BUS_ADDRESS"}
         env.update(HOME=self.home, XDG_CONFIG_HOME=self.config, XDG_DATA_HOME=self.data,
                    XDG_CACHE_HOME=os.path.join(self.work, "cache"), LANG="C.UTF-8",
                    NO_AT_BRIDGE="1", GSETTINGS_BACKEND="memory", GDK_BACKEND="x11")

@@ -2,6 +2,7 @@
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/spinctrl.h>
+#include <wx/uiaction.h>
 
 #include "image/TMyImageData.h"
 #include "operations/NMyOperationCommands.h"
@@ -71,6 +72,12 @@ protected:
 
 
     const TMyTrims& TrimsOf(const TMyElementKey& key) { return Pane().FindElement(key).GetTrim(); }
+
+    // One xdotool command; windows stay enabled while it runs, or they get no input.
+    static void Xdotool(const wxString& arguments)
+    {
+        ASSERT_EQ(wxExecute("xdotool " + arguments, wxEXEC_SYNC | wxEXEC_NODISABLE), 0) << arguments;
+    }
 
     void ControlClick(const wxPoint& display)
     {
@@ -218,6 +225,77 @@ TEST_F(OperationCommandsTest, SplitLeavesTheSavedPictureUnchanged)
             differing += !SameColour(actual, wxPoint(x, y),
                                      wxColour(expected.GetRed(x, y), expected.GetGreen(x, y), expected.GetBlue(x, y)));
     EXPECT_EQ(differing, 0);
+}
+
+// A canvas drag of either dialog as a user's hand gives it through the X
+// server, after a number was typed into another field: the main window gets
+// the input focus (as a click-to-focus window manager gives it on the press),
+// the left button goes down on the edge or line and stays down through the
+// moves, Escape is pressed and released, and only then the button comes up.
+// The drag is cancelled; the dialog, and the number typed into it, stay.
+// (xdotool's --clearmodifiers would release the button before the key and so
+// end the drag instead: the button's state is read back before the key.)
+TEST_F(OperationCommandsTest, EscapeWithTheButtonHeldCancelsOnlyTheCanvasDrag)
+{
+    struct Case {
+        const char* name;
+        bool split;
+        wxPoint press;
+        int draggedValue;
+    };
+    // One 1000 x 600 picture, at 50,50 on the canvas as 100 x 60: 3 pixels
+    // inside its west edge, which then follows the pointer, and on the
+    // vertical split line through the column's centre.
+    const Case cases[] = {{"align/trim edge", false, wxPoint(53, 80), 430},
+                          {"split line", true, wxPoint(100, 65), 400}};
+    Build({{{0, 0}, Picture("a.png", Red)}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pane().SelectAll();
+        const auto script = [&](int& closeId) {
+            wxSpinCtrl* typed = c.split ? SplitDialog().SpinCtrlSplitHorizontal : AlignTrimDialog().SpinCtrlTrimEast;
+            wxSpinCtrl* dragged = c.split ? SplitDialog().SpinCtrlSplitVertical : AlignTrimDialog().SpinCtrlTrimWest;
+            m_input.ClickOn(typed);
+            ASSERT_TRUE(RunEventLoopUntil([&] { return wxWindow::FindFocus() == typed; }));
+            typed->SetSelection(-1, -1);
+            wxUIActionSimulator().Text("12");
+            m_input.Key(WXK_TAB);
+            ASSERT_TRUE(RunEventLoopUntil([&] { return wxWindow::FindFocus() != typed; }));
+            ASSERT_NE(wxWindow::FindFocus(), dragged) << "the dialog remembers another field";
+            TMyButtonSpy cancel(m_dialog, wxID_CANCEL);
+            const wxPoint screen = Canvas()->ClientToScreen(Canvas()->CalcScrolledPosition(c.press));
+            Xdotool(wxString::Format("search --sync --onlyvisible --name '^%s$' windowfocus --sync",
+                                     m_frame->GetTitle()));
+            Xdotool(wxString::Format("mousemove --sync %d %d", screen.x + 4, screen.y));
+            Xdotool(wxString::Format("mousemove --sync %d %d", screen.x, screen.y));
+            Xdotool("mousedown 1");
+            for (int step = 1; step <= 8; ++step)
+                Xdotool(wxString::Format("mousemove --sync %d %d", screen.x + 5 * step, screen.y));
+            ASSERT_TRUE(RunEventLoopUntil([&] { return dragged->GetValue() == c.draggedValue; }))
+                << "dragged 40 pixels at 10 %: " << dragged->GetValue();
+            ASSERT_TRUE(wxGetMouseState().LeftIsDown());
+
+            Xdotool("key Escape");
+            EXPECT_TRUE(RunEventLoopUntil([&] { return dragged->GetValue() == 0; })) << "the drag is cancelled";
+            Xdotool("mouseup 1");
+            ASSERT_TRUE(RunEventLoopUntil([&] { return !wxGetMouseState().LeftIsDown(); }));
+            Settle();
+            EXPECT_EQ(cancel.Count(), 0) << "the dialog was cancelled by the drag's Escape";
+            EXPECT_TRUE(m_dialog->IsShown());
+            EXPECT_EQ(typed->GetValue(), 12);
+            EXPECT_EQ(dragged->GetValue(), 0);
+            closeId = wxID_OK;
+        };
+        const bool ok = c.split ? Split(script) : AlignTrim(script);
+        EXPECT_TRUE(ok);
+        if (c.split) {
+            EXPECT_EQ(Pane().GetColumnWidth(0), 500) << "split where the line was before the drag";
+            EXPECT_EQ(Pane().GetRowHeight(0), 312) << "split where the typed number put the line";
+        } else {
+            EXPECT_EQ(TrimsOf({0, 0}), TMyTrims(0, 12, 0, 0));
+        }
+        Pane().Undo();
+    }
 }
 
 TEST_F(OperationCommandsTest, DialogsAreCentredAtFirstUseAndRememberPositionAndChecks)

@@ -31,7 +31,7 @@ bool GetsMotion(const wxPoint& screen)
     if (wxWindow::GetCapture())
         return true;
     wxWindow* window = wxFindWindowAtPoint(screen);
-    if (!window || wxDynamicCast(window, wxControl) || wxDynamicCast(wxGetTopLevelParent(window), wxPopupWindow))
+    if (!window || dynamic_cast<wxControl*>(window) || dynamic_cast<wxPopupWindow*>(wxGetTopLevelParent(window)))
         return false;
     return wxRect(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize()).Contains(screen);
 }
@@ -64,7 +64,7 @@ TMyRealInput::~TMyRealInput()
 int TMyRealInput::FilterEvent(wxEvent& event)
 {
     if (event.GetEventType() == wxEVT_MOTION) {
-        if (auto* window = wxDynamicCast(event.GetEventObject(), wxWindow))
+        if (auto* window = dynamic_cast<wxWindow*>(event.GetEventObject()))
             m_lastMotion = window->ClientToScreen(static_cast<wxMouseEvent&>(event).GetPosition());
     }
     return Event_Skip;

@@ -13,7 +13,12 @@ the command finds through XAUTHORITY, and it does not reset when its last
 client disconnects, so scripts that run one X client after another never find
 it briefly closed.
 
-The command runs in a process group of its own with DISPLAY and XAUTHORITY set.
+The command runs in a process group of its own with DISPLAY and XAUTHORITY
+set, under a D-Bus session bus of its own (dbus-run-session) that ends with
+it, and without the accessibility bridge (NO_AT_BRIDGE), which no test needs:
+a GTK program without a bus would start one for the display (dbus-launch
+--autolaunch) that outlives the server, and the bridge's bus launcher with
+it, each holding inotify instances that the machine has only so many of.
 After --timeout seconds the group gets SIGTERM, and SIGKILL --kill-after
 seconds later; the exit status is then 124, as with timeout(1). SIGTERM,
 SIGINT or SIGHUP to this script are passed on to the group in the same way.
@@ -164,7 +169,7 @@ def exit_status(returncode):
 
 
 def run_command(command, env, timeout, kill_after):
-    child = subprocess.Popen(command, env=env, start_new_session=True)
+    child = subprocess.Popen(["dbus-run-session", "--"] + command, env=env, start_new_session=True)
     try:
         child.wait(timeout)
     except subprocess.TimeoutExpired:
@@ -208,7 +213,7 @@ def main():
     server = None
     try:
         server = XServer(work, options.screen)
-        env = dict(os.environ, DISPLAY=":%d" % server.display, XAUTHORITY=server.authority)
+        env = dict(os.environ, DISPLAY=":%d" % server.display, XAUTHORITY=server.authority, NO_AT_BRIDGE="1")
         status = run_command(options.command, env, options.timeout, options.kill_after)
         if server.process.poll() is not None:
             report("Xvfb ended before the command did (exit status %s):\n%s"

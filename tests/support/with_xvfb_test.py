@@ -36,6 +36,15 @@ PROBE = ("import os, subprocess, sys, time\n"
          "sys.exit(geometry.returncode)\n" % WAIT_SECONDS)
 
 
+# Names its display, then runs argv[1:], which must succeed.
+SESSION_CLIENT = ("import os, subprocess, sys\n"
+                  "print(os.environ['DISPLAY'], flush=True)\n"
+                  "subprocess.run(sys.argv[1:], check=True)\n")
+
+# A program on the toolkit the tests use, which exits when it is killed.
+GTK_PROGRAM = os.environ.get("MOSAICOR_GTK_PROGRAM")
+
+
 def wait_until(condition, what):
     deadline = time.monotonic() + WAIT_SECONDS
     while not condition():
@@ -44,10 +53,10 @@ def wait_until(condition, what):
         time.sleep(0.05)
 
 
-def children(pid):
-    """{name: pid} of the processes whose parent is `pid`."""
-    found = {}
-    for entry in os.listdir("/proc"):
+def processes():
+    """(pid, parent pid, name) of every process."""
+    found = []
+    for entry in filter(str.isdigit, os.listdir("/proc")):
         try:
             with open("/proc/%s/stat" % entry) as stat:
                 fields = stat.read()
@@ -55,8 +64,33 @@ def children(pid):
             continue
         name = fields[fields.index("(") + 1:fields.rindex(")")]
         parent = int(fields[fields.rindex(")") + 2:].split()[1])
-        if parent == pid:
-            found[name] = int(entry)
+        found.append((int(entry), parent, name))
+    return found
+
+
+def descendants(pid):
+    """{name: pid} of the processes that `pid` started, and theirs."""
+    table = processes()
+    found = {}
+    parents = {pid}
+    while parents:
+        started = [(child, name) for child, parent, name in table if parent in parents]
+        found.update({name: child for child, name in started})
+        parents = {child for child, _ in started}
+    return found
+
+
+def on_display(display):
+    """Pids of the processes whose environment names `display`."""
+    needle = b"\0DISPLAY=%s\0" % display.encode()
+    found = []
+    for entry in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/environ" % entry, "rb") as environ:
+                if needle in b"\0" + environ.read():
+                    found.append(int(entry))
+        except OSError:
+            continue
     return found
 
 
@@ -92,10 +126,10 @@ class WithXvfbTest(unittest.TestCase):
         started = os.path.join(self.work.name, "started")
         wrapper = self.wrapper(*arguments, "--", "sh", "-c", 'touch "$0"; exec sleep 60 >/dev/null 2>&1', started)
         wait_until(lambda: os.path.exists(started), "the command to start")
-        wait_until(lambda: children(wrapper.pid).get("sleep"), "the command to become sleep")
-        processes = children(wrapper.pid)
-        self.leftovers += processes.values()
-        return wrapper, processes["Xvfb"], processes["sleep"]
+        wait_until(lambda: descendants(wrapper.pid).get("sleep"), "the command to become sleep")
+        started = descendants(wrapper.pid)
+        self.leftovers += started.values()
+        return wrapper, started["Xvfb"], started["sleep"]
 
     def test_servers_started_at_the_same_moment_get_displays_of_their_own(self):
         folder = os.path.join(self.work.name, "displays")
@@ -146,6 +180,28 @@ class WithXvfbTest(unittest.TestCase):
         wrapper.kill()
         wrapper.communicate(timeout=WAIT_SECONDS)
         wait_until(lambda: not running(server), "the server to end")
+
+    def test_a_run_has_a_session_bus_of_its_own_and_leaves_nothing_running(self):
+        """A session bus started for the display (GTK's autolaunch) or the
+        accessibility bridge's bus launcher would outlive the run."""
+        clients = {"a bus client": ["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus",
+                                    "--object-path", "/org/freedesktop/DBus", "--method",
+                                    "org.freedesktop.DBus.GetId"]}
+        if GTK_PROGRAM:
+            clients["a GTK program"] = [
+                "sh", "-c", '"$0" & xdotool search --sync --onlyvisible --name "^Minimal frame$" >/dev/null;'
+                ' kill $!; wait $!; exit 0', GTK_PROGRAM]
+        for name, client in clients.items():
+            with self.subTest(name):
+                wrapper = self.wrapper("--", sys.executable, "-c", SESSION_CLIENT, *client)
+                out, err = wrapper.communicate(timeout=WAIT_SECONDS)
+                self.assertEqual(wrapper.returncode, 0, out + err)
+                display = out.split()[0]
+                try:
+                    wait_until(lambda: not on_display(display), "the processes of %s to end" % display)
+                finally:
+                    self.leftovers += on_display(display)
+                self.assertEqual(on_display(display), [])
 
     def test_a_server_that_cannot_start_is_reported(self):
         wrapper = self.wrapper("--screen", "1x1x99", "--", "true")
