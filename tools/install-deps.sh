@@ -7,7 +7,8 @@
 set -e
 PACKAGES="build-essential cmake pkg-config gettext zip libwxgtk3.2-dev libjpeg-dev libpng-dev libtiff-dev libglib2.0-dev wx3.2-i18n libgtest-dev
   libheif-dev libwebp-dev
-  libx11-dev xvfb xauth xdotool dbus-daemon libglib2.0-bin imagemagick libvips-tools locales python3"
+  libx11-dev xvfb xauth xdotool dbus-daemon libglib2.0-bin imagemagick libvips-tools locales python3
+  librsvg2-bin man-db desktop-file-utils appstream dpkg-dev file lintian"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -8,6 +8,7 @@
 
 #include "app/MosaicorFrame.h"
 #include "base/TMyCatalogLoader.h"
+#include "image/TMyDisplayJobs.h"
 #include "settings/TMyOptionStore.h"
 
 bool MosaicorApp::OnInit()
@@ -38,8 +39,10 @@ bool MosaicorApp::OnInit()
     return true;
 }
 
+// The display workers end before anything they could still be given goes.
 int MosaicorApp::OnExit()
 {
+    TMyDisplayJobs::StopShared();
     ReleaseOptionStore();
     return wxApp::OnExit();
 }

@@ -117,6 +117,18 @@ void MosaicorFrame::Impl::CreateActions()
     DeclareCommands();
     m_actionManager.RealizeToolbars();
     AttachHistoryMenu();
+    m_shortcuts = std::make_unique<TMyShortcuts>(
+        *m_frame, [this](TMyCommandIndex command) { return m_commands[command]; },
+        [this] { return FolderHasFocus(); });
+}
+
+// The folder pane's list, its toolbar or anything else in the pane.
+bool MosaicorFrame::Impl::FolderHasFocus() const
+{
+    for (wxWindow* window = wxWindow::FindFocus(); window; window = window->GetParent())
+        if (window == m_folderPane.GetWindow())
+            return true;
+    return false;
 }
 
 // What the window does not need to appear comes once it is shown, so that

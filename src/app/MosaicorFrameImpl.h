@@ -16,6 +16,7 @@
 #include "app/TMyDirHistoryMenu.h"
 #include "app/TMyGiveHelpManager.h"
 #include "app/TMyPaneSplitter.h"
+#include "app/TMyShortcuts.h"
 #include "folder/TMyFolderPane.h"
 #include "pane/TMyImagePane.h"
 #include "platform/TMyRegKey.h"
@@ -65,6 +66,8 @@ public:
     TMyActionGroup m_sourceDirGroup;
     // One per command definition, in table order; empty until declared.
     std::array<TMyActionItem, CmdCountWithLayouts> m_commands;
+    // The frame's keys for the commands; created once they are declared.
+    std::unique_ptr<TMyShortcuts> m_shortcuts;
     int m_filterIndex = 0;
     // The align/trim or split dialog while one runs.
     wxDialog* m_operationDialog = nullptr;
@@ -84,6 +87,7 @@ private:
     void BindHandlers();
     void UnbindHandlers();
     void CreateActions();
+    bool FolderHasFocus() const;
     void ReadRegistry();
     void ApplyOptions();
     void FitToolbarsAtFirstStart();

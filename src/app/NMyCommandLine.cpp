@@ -20,12 +20,38 @@
 #include "construct/TMyConstruct.h"
 #include "construct/TMyConstructLayout.h"
 #include "construct/TMyLayoutDocument.h"
+#include "image/TMyDisplayJobs.h"
 #include "image/TMyImageRead.h"
 #include "settings/TMyOptionStore.h"
 
 namespace {
 
-const char* const HeadlessOptions[] = {"--render", "--option", "--help", "-h", "--version"};
+// GTK's own options, which its initialisation takes out of the arguments of the window.
+const char* const ToolkitOptions[] = {"--display",          "--class",     "--name",         "--gtk-module",
+                                      "--g-fatal-warnings", "--gtk-debug", "--gtk-no-debug", "--gdk-debug",
+                                      "--gdk-no-debug"};
+
+const char* const UsageLine =
+    "usage: mosaicor [FILE.mosaic] | --render FILE.mosaic OUTPUT [--option Name=Value]... | --help | --version";
+
+bool IsToolkitOption(const char* argument)
+{
+    for (const char* option : ToolkitOptions) {
+        const size_t length = std::strlen(option);
+        if (std::strncmp(argument, option, length) == 0 && (argument[length] == '\0' || argument[length] == '='))
+            return true;
+    }
+    return false;
+}
+
+// Collects what the parser would print, so that a mistake costs one line.
+class TMyMessageCollector : public wxMessageOutput {
+public:
+    wxString text;
+
+protected:
+    void Output(const wxString& message) override { text += message; }
+};
 
 const wxCmdLineEntryDesc Usage[] = {
     {wxCMD_LINE_SWITCH, "h", "help", "show this help and exit", wxCMD_LINE_VAL_NONE, wxCMD_LINE_OPTION_HELP},
@@ -136,14 +162,19 @@ int Run(int argc, char** argv)
     wxCmdLineParser parser(Usage, argc, argv);
     parser.SetLogo("Mosaicor: tiles image files into one picture.\n"
                    "Without options, opens the window (with the layout FILE.mosaic when one is given).");
+    auto* collector = new TMyMessageCollector;
+    delete wxMessageOutput::Set(collector);
     const int parsed = parser.Parse(false);
+    const wxString mistake = collector->text.BeforeFirst('\n');
+    delete wxMessageOutput::Set(new wxMessageOutputStderr(parsed == -1 ? stdout : stderr));
     if (parsed == -1) {
-        delete wxMessageOutput::Set(new wxMessageOutputStderr(stdout));
         parser.Usage();
         return 0;
     }
-    if (parsed != 0)
+    if (parsed != 0) {
+        std::fprintf(stderr, "mosaicor: %s; %s\n", mistake.utf8_str().data(), UsageLine);
         return 2;
+    }
     if (parser.Found("version")) {
         std::printf("mosaicor %s\n", GetAppStrings().Version.utf8_str().data());
         return 0;
@@ -170,13 +201,13 @@ void LoadTranslations(wxLocale& locale)
 
 namespace NMyCommandLine {
 
+// An option the program does not know is a mistake the parser reports; it
+// never reaches the window as a layout to open.
 bool IsHeadless(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
-        for (const char* option : HeadlessOptions)
-            if (std::strcmp(argv[i], option) == 0
-                || (std::strncmp(argv[i], option, std::strlen(option)) == 0 && argv[i][std::strlen(option)] == '='))
-                return true;
+        if (argv[i][0] == '-' && argv[i][1] != '\0' && !IsToolkitOption(argv[i]))
+            return true;
     return false;
 }
 
@@ -197,6 +228,7 @@ int RunHeadless(int argc, char** argv)
     PublishAppStrings(&strings);
     wxInitAllImageHandlers();
     const int status = Run(argc, argv);
+    TMyDisplayJobs::StopShared();
     ReleaseOptionStore();
     PublishAppStrings(nullptr);
     return status;

@@ -91,7 +91,7 @@ private:
     wxMenuItem* NewItem(const wxString& label, const wxString& help)
     {
         auto* item = new wxMenuItem(&m_menu, wxID_ANY, label, help);
-        const wxBitmap& bitmap = GetAppStrings().HistoryItemBitmap;
+        const wxBitmapBundle& bitmap = GetAppStrings().HistoryItemBitmap;
         if (bitmap.IsOk())
             item->SetBitmap(bitmap);
         return item;

@@ -51,13 +51,19 @@ std::vector<TMyCommandDefinition> MakeCommands(bool withIcons)
     std::vector<TMyCommandDefinition> commands;
     commands.reserve(CmdCountWithLayouts);
     for (size_t i = 0; i < CmdCountWithLayouts; ++i)
-        commands.push_back({texts[i].label, withIcons ? CommandIcon(i) : wxNullBitmap, texts[i].help});
+        commands.push_back({texts[i].label, withIcons ? CommandIcon(i) : wxBitmapBundle(), texts[i].help});
     return commands;
 }
 
-wxBitmap GreyscaleOf(const wxBitmap& bitmap)
+// The picture in grey at its size and at twice its size, for a scaled display.
+wxBitmapBundle GreyscaleOf(const wxBitmapBundle& bundle)
 {
-    return wxBitmap(bitmap.ConvertToImage().ConvertToGreyscale());
+    wxVector<wxBitmap> bitmaps;
+    for (int scale : {1, 2}) {
+        const wxBitmap bitmap = bundle.GetBitmap(bundle.GetDefaultSize() * scale);
+        bitmaps.push_back(wxBitmap(bitmap.ConvertToImage().ConvertToGreyscale()));
+    }
+    return wxBitmapBundle::FromBitmaps(bitmaps);
 }
 
 wxColour SystemColour(bool withDisplay, wxSystemColour index)
@@ -174,7 +180,7 @@ TMyAppStrings::TMyAppStrings(bool withDisplayResources)
       FolderErrorColour(*wxRED),
       ThumbnailSize(128),
       ThumbnailFrameColour(200, 200, 200),
-      HistoryItemBitmap(withDisplayResources ? GreyscaleOf(Commands[CmdSourceDir].icon) : wxNullBitmap),
+      HistoryItemBitmap(withDisplayResources ? GreyscaleOf(Commands[CmdSourceDir].icon) : wxBitmapBundle()),
       HistoryLength(10),
       HistoryItemHelp(_("Select directory containing source files")),
       LatestOutputLabel(_("Latest output directory")),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <wx/bitmap.h>
+#include <wx/bmpbndl.h>
 #include <wx/brush.h>
 #include <wx/colour.h>
 #include <wx/cursor.h>
@@ -30,7 +31,8 @@ enum TMyCommandIndex : size_t {
 
 struct TMyCommandDefinition {
     wxString label;
-    wxBitmap icon;
+    // 16 pixels at scale 1, drawn anew for a scaled display.
+    wxBitmapBundle icon;
     wxString help;
 };
 
@@ -193,7 +195,7 @@ public:
     wxColour ThumbnailFrameColour;
 
     // U. Directory history
-    wxBitmap HistoryItemBitmap;
+    wxBitmapBundle HistoryItemBitmap;
     size_t HistoryLength;
     wxString HistoryItemHelp;
     wxString LatestOutputLabel;

@@ -1,84 +1,123 @@
 #include "base/TMyCommandIcons.h"
 
-#include <wx/icon.h>
+#include <wx/artprov.h>
 
-#include <algorithm>
-#include <iterator>
+#include <string>
 
+#include "IconDrawings.h"
 #include "base/TMyAppStrings.h"
-
-#include "../../data/icons/new.xpm"
-#include "../../data/icons/save.xpm"
-#include "../../data/icons/save_as.xpm"
-#include "../../data/icons/undo.xpm"
-#include "../../data/icons/redo.xpm"
-#include "../../data/icons/rotate_left.xpm"
-#include "../../data/icons/rotate_right.xpm"
-#include "../../data/icons/align_trim.xpm"
-#include "../../data/icons/split.xpm"
-#include "../../data/icons/erase.xpm"
-#include "../../data/icons/select_all.xpm"
-#include "../../data/icons/refresh.xpm"
-#include "../../data/icons/zoom_out.xpm"
-#include "../../data/icons/zoom_in.xpm"
-#include "../../data/icons/show_grid.xpm"
-#include "../../data/icons/source_dir.xpm"
-#include "../../data/icons/edit_file.xpm"
-#include "../../data/icons/property.xpm"
-#include "../../data/icons/delete_file.xpm"
-#include "../../data/icons/option.xpm"
-#include "../../data/icons/version_info.xpm"
-#include "../../data/icons/help.xpm"
-#include "../../data/icons/exit.xpm"
-#include "../../data/icons/open_layout.xpm"
-#include "../../data/icons/save_layout.xpm"
-
-#include "../../data/icons/mosaicor_16.xpm"
-#include "../../data/icons/mosaicor_32.xpm"
-#include "../../data/icons/mosaicor_48.xpm"
-#include "../../data/icons/mosaicor_64.xpm"
-#include "../../data/icons/mosaicor_96.xpm"
-#include "../../data/icons/mosaicor_128.xpm"
 
 namespace {
 
+const wxSize CommandIconSize(16, 16);
+const wxSize ResetIconSize(22, 22);
+const int ProgramIconSides[] = {16, 24, 32, 48, 64, 96, 128, 256};
+
+struct CommandPicture {
+    // The freedesktop icon name, or null for a command only our drawing shows.
+    const char* themeName;
+    const char* svg;
+};
+
 // In TMyCommandIndex order; both "Select All" commands share one picture.
-const char* const* const commandPictures[CmdCountWithLayouts] = {
-    new_xpm, save_xpm, save_as_xpm, undo_xpm, redo_xpm, rotate_left_xpm, rotate_right_xpm,
-    align_trim_xpm, split_xpm, erase_xpm, select_all_xpm, refresh_xpm, zoom_out_xpm,
-    zoom_in_xpm, show_grid_xpm, source_dir_xpm, edit_file_xpm, property_xpm, delete_file_xpm,
-    select_all_xpm, option_xpm, version_info_xpm, help_xpm, exit_xpm, open_layout_xpm, save_layout_xpm,
+const CommandPicture commandPictures[CmdCountWithLayouts] = {
+    {"document-new", new_svg},
+    {"document-save", save_svg},
+    {"document-save-as", save_as_svg},
+    {"edit-undo", undo_svg},
+    {"edit-redo", redo_svg},
+    {"object-rotate-left", rotate_left_svg},
+    {"object-rotate-right", rotate_right_svg},
+    {nullptr, align_trim_svg},
+    {nullptr, split_svg},
+    {"edit-delete", erase_svg},
+    {"edit-select-all", select_all_svg},
+    {"view-refresh", refresh_svg},
+    {"zoom-out", zoom_out_svg},
+    {"zoom-in", zoom_in_svg},
+    {nullptr, show_grid_svg},
+    {"folder-open", source_dir_svg},
+    // Opening a file in its own program has no standard picture.
+    {nullptr, edit_file_svg},
+    {"document-properties", property_svg},
+    {"user-trash", delete_file_svg},
+    {"edit-select-all", select_all_svg},
+    {"preferences-system", option_svg},
+    {"help-about", version_info_svg},
+    {"help-contents", help_svg},
+    {"application-exit", exit_svg},
+    {nullptr, open_layout_svg},
+    {nullptr, save_layout_svg},
 };
 
-struct ProgramPicture {
-    int side;
-    const char* const* xpm;
-};
+// The colours of the reset button's arrow by look.
+const char* ResetColour(TMyResetLook look)
+{
+    switch (look) {
+    case TMyResetLook::Pressed: return "#0f2f6f";
+    case TMyResetLook::Focused: return "#3f8fff";
+    case TMyResetLook::Normal: break;
+    }
+    return "#1f5fcf";
+}
 
-// From the smallest to the largest.
-const ProgramPicture programPictures[] = {
-    {16, mosaicor_16_xpm}, {32, mosaicor_32_xpm}, {48, mosaicor_48_xpm},
-    {64, mosaicor_64_xpm}, {96, mosaicor_96_xpm}, {128, mosaicor_128_xpm},
-};
+wxBitmapBundle ProgramBundle()
+{
+    return wxBitmapBundle::FromSVG(mosaicor_svg, wxSize(128, 128));
+}
 
 } // namespace
 
-wxBitmap CommandIcon(size_t index)
+wxBitmapBundle OwnCommandIcon(size_t index)
 {
-    return index < CmdCountWithLayouts ? wxBitmap(commandPictures[index]) : wxNullBitmap;
+    return index < CmdCountWithLayouts ? wxBitmapBundle::FromSVG(commandPictures[index].svg, CommandIconSize)
+                                       : wxBitmapBundle();
+}
+
+const char* CommandIconName(size_t index)
+{
+    return index < CmdCountWithLayouts ? commandPictures[index].themeName : nullptr;
+}
+
+wxBitmapBundle CommandIcon(size_t index)
+{
+    if (const char* name = CommandIconName(index)) {
+        const wxBitmapBundle themed = wxArtProvider::GetBitmapBundle(name, wxART_TOOLBAR, CommandIconSize);
+        if (themed.IsOk())
+            return themed;
+    }
+    return OwnCommandIcon(index);
+}
+
+wxBitmapBundle ResetButtonIcon(TMyResetLook look)
+{
+    std::string svg = reset_svg;
+    const std::string normal = ResetColour(TMyResetLook::Normal);
+    for (size_t at = svg.find(normal); at != std::string::npos; at = svg.find(normal, at + 1))
+        svg.replace(at, normal.size(), ResetColour(look));
+    // Pressed and focused, the arrow sits in a frame, as a button does.
+    if (look != TMyResetLook::Normal)
+        svg.insert(svg.find('>') + 1, std::string("\n  <rect x=\"0.5\" y=\"0.5\" width=\"21\" height=\"21\" "
+                                                  "fill=\"#dde7f7\" stroke=\"")
+                                          + ResetColour(look) + "\"/>");
+    return wxBitmapBundle::FromSVG(svg.c_str(), ResetIconSize);
 }
 
 wxIconBundle ProgramIcons()
 {
+    const wxBitmapBundle drawing = ProgramBundle();
     wxIconBundle bundle;
-    for (const ProgramPicture& picture : programPictures)
-        bundle.AddIcon(wxIcon(picture.xpm));
+    for (int side : ProgramIconSides) {
+        wxIcon icon;
+        icon.CopyFromBitmap(drawing.GetBitmap(wxSize(side, side)));
+        bundle.AddIcon(icon);
+    }
     return bundle;
 }
 
 wxIcon ProgramIcon(int side)
 {
-    const auto* found = std::find_if(std::begin(programPictures), std::end(programPictures),
-                                     [side](const ProgramPicture& picture) { return picture.side >= side; });
-    return wxIcon(found != std::end(programPictures) ? found->xpm : std::rbegin(programPictures)->xpm);
+    wxIcon icon;
+    icon.CopyFromBitmap(ProgramBundle().GetBitmap(wxSize(side, side)));
+    return icon;
 }

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "base/NMyWorkers.h"
-#include "base/TMyAppStrings.h"
 #include "image/TMyDecodeStore.h"
 #include "platform/NMyThreadPriority.h"
 
@@ -96,6 +95,25 @@ TMyDisplayJobs::TMyDisplayJobs(unsigned threads) : m_threads(std::max(threads, 1
 
 TMyDisplayJobs::~TMyDisplayJobs()
 {
+    Stop();
+}
+
+TMyDisplayJobs& TMyDisplayJobs::Shared()
+{
+    // The workers use the shared decode store: made first, it is destroyed
+    // after the workers have ended.
+    TMyDecodeStore::Shared();
+    static TMyDisplayJobs jobs(NMyWorkers::Cores());
+    return jobs;
+}
+
+void TMyDisplayJobs::StopShared()
+{
+    Shared().Stop();
+}
+
+void TMyDisplayJobs::Stop()
+{
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
@@ -106,16 +124,7 @@ TMyDisplayJobs::~TMyDisplayJobs()
     m_queued.notify_all();
     for (std::thread& worker : m_workers)
         worker.join();
-}
-
-TMyDisplayJobs& TMyDisplayJobs::Shared()
-{
-    // The workers use the shared decode store and the string table: made
-    // first, they are destroyed after the workers have ended.
-    TMyDecodeStore::Shared();
-    GetAppStrings();
-    static TMyDisplayJobs jobs(NMyWorkers::Cores());
-    return jobs;
+    m_workers.clear();
 }
 
 std::shared_ptr<const TMyDisplayJobs::Job> TMyDisplayJobs::Start(Make make)
@@ -124,6 +133,11 @@ std::shared_ptr<const TMyDisplayJobs::Job> TMyDisplayJobs::Start(Make make)
     job->m_make = std::move(make);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_stop) {
+            job->m_make = nullptr;
+            job->Finish();
+            return job;
+        }
         if (m_workers.empty())
             for (unsigned i = 0; i < m_threads; ++i)
                 m_workers.emplace_back([this] { Work(); });
@@ -142,6 +156,21 @@ TMyDisplayJobs::Claim TMyDisplayJobs::TakeQueued(const std::shared_ptr<const Job
     Claim claim(this, *queued);
     m_queue.erase(queued);
     return claim;
+}
+
+void TMyDisplayJobs::Drop(const std::shared_ptr<const Job>& job)
+{
+    std::shared_ptr<Job> dropped;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto queued = std::find(m_queue.begin(), m_queue.end(), job);
+        if (queued == m_queue.end())
+            return;
+        dropped = *queued;
+        m_queue.erase(queued);
+    }
+    dropped->m_make = nullptr;
+    dropped->Finish();
 }
 
 // A job given back after the jobs have stopped ends unmade, as the queued ones did.

@@ -19,6 +19,11 @@
 // The picture is handed over whole: the worker touches it no more once the
 // job is done, and the taker leaves none of it in the job, so the toolkit's
 // reference counts, which are not atomic, are never touched by two threads.
+//
+// A job gets everything it needs when it starts; the workers read nothing
+// global but the decode store (TMyDecodeStore::Shared, made before and
+// destroyed after the program's jobs). The program stops its jobs with
+// StopShared before the string table and the options go.
 class TMyDisplayJobs {
 public:
     using Make = std::function<wxImage(const std::atomic<bool>& stop)>;
@@ -68,8 +73,7 @@ public:
     };
 
     explicit TMyDisplayJobs(unsigned threads);
-    // Stops: a job under way is abandoned at its next look at the stop flag,
-    // queued ones are not made; returns once the workers have ended.
+    // Stops as Stop does.
     ~TMyDisplayJobs();
     TMyDisplayJobs(const TMyDisplayJobs&) = delete;
     TMyDisplayJobs& operator=(const TMyDisplayJobs&) = delete;
@@ -77,8 +81,18 @@ public:
     // The jobs of the program's elements, on as many workers as the machine
     // has cores.
     static TMyDisplayJobs& Shared();
+    // Stops the program's jobs (program exit, the end of a run without a window).
+    static void StopShared();
+
+    // A job under way is abandoned at its next look at the stop flag, queued
+    // ones are not made; returns once the workers have ended. Jobs started
+    // afterwards end at once without a picture.
+    void Stop();
 
     std::shared_ptr<const Job> Start(Make make);
+    // A job whose picture nobody will take (its element's record is gone):
+    // taken off the queue unmade while it still waits there.
+    void Drop(const std::shared_ptr<const Job>& job);
     // `job` if it is still waiting in the queue; an empty claim once a
     // worker has started it or it is done.
     Claim TakeQueued(const std::shared_ptr<const Job>& job);

@@ -180,7 +180,11 @@ wxSize TMyImageCache::ScaledSize(const wxSize& size, double factor)
 
 wxImage TMyImageCache::ScaleTo(const wxImage& image, const wxSize& size)
 {
-    const wxImageResizeQuality quality = GetAppStrings().ScaleQuality;
+    return ScaleTo(image, size, GetAppStrings().ScaleQuality);
+}
+
+wxImage TMyImageCache::ScaleTo(const wxImage& image, const wxSize& size, wxImageResizeQuality quality)
+{
     if (quality == wxIMAGE_QUALITY_BOX_AVERAGE && !NMyBoxAverage::FitsToolkit(image.GetSize(), size))
         return NMyBoxAverage::Scale(image, size);
     return image.Scale(size.GetWidth(), size.GetHeight(), quality);
@@ -242,20 +246,21 @@ wxImage TMyImageCache::Impl::Load(const wxString& path)
     return Decode(path, nullptr);
 }
 
-wxImage TMyImageCache::Impl::Scale(const wxImage& image, double factor)
+wxImage TMyImageCache::Impl::Scale(const wxImage& image, double factor, wxImageResizeQuality quality)
 {
     if (!image.IsOk())
         return image;
-    return ScaleTo(image, ScaledSize(image.GetSize(), factor));
+    return ScaleTo(image, ScaledSize(image.GetSize(), factor), quality);
 }
 
-wxImage TMyImageCache::Impl::Fit(const TMyDecodeStore::Picture& picture, const wxSize& size)
+wxImage TMyImageCache::Impl::Fit(const TMyDecodeStore::Picture& picture, const wxSize& size,
+                                 wxImageResizeQuality quality)
 {
     // The kept image itself is never handed on: its reference count is not
     // safe across threads.
     if (picture->GetSize() == size)
         return picture->Copy();
-    return ScaleTo(*picture, size);
+    return ScaleTo(*picture, size, quality);
 }
 
 wxImage TMyImageCache::Impl::Flatten(const wxImage& image, const wxColour& background)
@@ -304,6 +309,7 @@ struct TMyImageCache::ImplCache::Maps {
     TMyResultsBySource rotated;
     wxColour background;
     double factor = 0;
+    wxImageResizeQuality quality = wxIMAGE_QUALITY_NORMAL;
     int rotation = 0;
     bool clockwise = true;
 };
@@ -330,23 +336,30 @@ wxImage TMyImageCache::ImplCache::Load(const wxString& path)
     return image;
 }
 
-wxImage TMyImageCache::ImplCache::Scale(const wxImage& image, double factor)
+wxImage TMyImageCache::ImplCache::Scale(const wxImage& image, double factor, wxImageResizeQuality quality)
 {
-    if (std::abs(factor - m_maps->factor) > SameFactorTolerance) {
+    if (std::abs(factor - m_maps->factor) > SameFactorTolerance || quality != m_maps->quality) {
         m_maps->scaled.clear();
+        m_maps->fitted.clear();
         m_maps->factor = factor;
+        m_maps->quality = quality;
     }
-    return FindOrCompute(m_maps->scaled, image,
-                         [&] { return m_maps->computer->Scale(image, factor); });
+    return FindOrCompute(m_maps->scaled, image, [&] { return m_maps->computer->Scale(image, factor, quality); });
 }
 
-wxImage TMyImageCache::ImplCache::Fit(const TMyDecodeStore::Picture& picture, const wxSize& size)
+wxImage TMyImageCache::ImplCache::Fit(const TMyDecodeStore::Picture& picture, const wxSize& size,
+                                      wxImageResizeQuality quality)
 {
+    if (quality != m_maps->quality) {
+        m_maps->scaled.clear();
+        m_maps->fitted.clear();
+        m_maps->quality = quality;
+    }
     const TMyFitKey key(picture.get(), {size.x, size.y});
     const auto found = m_maps->fitted.find(key);
     if (found != m_maps->fitted.end())
         return found->second.second;
-    wxImage result = m_maps->computer->Fit(picture, size);
+    wxImage result = m_maps->computer->Fit(picture, size, quality);
     m_maps->fitted.emplace(key, std::make_pair(picture, result));
     return result;
 }

@@ -31,10 +31,11 @@ public:
     virtual wxImage Load(const wxString& path) = 0;
     // Scaling to ScaledSize(size, factor) with ScaleTo; an image that is not
     // IsOk is returned as it is.
-    virtual wxImage Scale(const wxImage& image, double factor) = 0;
+    virtual wxImage Scale(const wxImage& image, double factor, wxImageResizeQuality quality) = 0;
     // A kept decode scaled to exactly `size` with ScaleTo (a copy when it is
     // that size already).
-    virtual wxImage Fit(const TMyDecodeStore::Picture& picture, const wxSize& size) = 0;
+    virtual wxImage Fit(const TMyDecodeStore::Picture& picture, const wxSize& size,
+                        wxImageResizeQuality quality) = 0;
     // The picture laid over `background` by its alpha channel (or its mask:
     // a masked pixel shows the background), without alpha or mask; a
     // picture without either is returned as it is.
@@ -61,8 +62,10 @@ public:
     // never below one pixel for a non-empty side, so that a small picture at
     // a small zoom stays visible.
     static wxSize ScaledSize(const wxSize& size, double factor);
-    // `image` scaled to `size` (both sides positive) with the program's scale
-    // quality, also where a side is too long for the toolkit's box averaging.
+    // `image` scaled to `size` (both sides positive) with `quality`, also
+    // where a side is too long for the toolkit's box averaging. The form
+    // without it takes the program's scale quality from the string table.
+    static wxImage ScaleTo(const wxImage& image, const wxSize& size, wxImageResizeQuality quality);
     static wxImage ScaleTo(const wxImage& image, const wxSize& size);
 
     // The decoding behind Load, with a stop signal: JPEG files that libjpeg
@@ -83,8 +86,8 @@ public:
 class TMyImageCache::Impl : public TMyImageCache {
 public:
     wxImage Load(const wxString& path) override;
-    wxImage Scale(const wxImage& image, double factor) override;
-    wxImage Fit(const TMyDecodeStore::Picture& picture, const wxSize& size) override;
+    wxImage Scale(const wxImage& image, double factor, wxImageResizeQuality quality) override;
+    wxImage Fit(const TMyDecodeStore::Picture& picture, const wxSize& size, wxImageResizeQuality quality) override;
     wxImage Flatten(const wxImage& image, const wxColour& background) override;
     wxImage Orient(const wxImage& image, int orientation, int rotation) override;
     wxImage Rotate(const wxImage& image, bool clockwise) override;
@@ -93,8 +96,9 @@ public:
 // Remembers results for the length of one operation: decoded images by path,
 // and flattened, scaled, oriented and rotated images by the identity of their
 // source's pixel buffer, fitted images by kept decode and size. Only one
-// background, one scale factor, one rotation and one turning direction are
-// remembered at a time; a change empties that map. Misses are computed by `computer` (the plain
+// background, one scale factor and quality, one rotation and one turning
+// direction are remembered at a time; a change empties that map. Misses are
+// computed by `computer` (the plain
 // implementation unless given).
 class TMyImageCache::ImplCache : public TMyImageCache {
 public:
@@ -103,8 +107,8 @@ public:
     ~ImplCache() override;
 
     wxImage Load(const wxString& path) override;
-    wxImage Scale(const wxImage& image, double factor) override;
-    wxImage Fit(const TMyDecodeStore::Picture& picture, const wxSize& size) override;
+    wxImage Scale(const wxImage& image, double factor, wxImageResizeQuality quality) override;
+    wxImage Fit(const TMyDecodeStore::Picture& picture, const wxSize& size, wxImageResizeQuality quality) override;
     wxImage Flatten(const wxImage& image, const wxColour& background) override;
     wxImage Orient(const wxImage& image, int orientation, int rotation) override;
     wxImage Rotate(const wxImage& image, bool clockwise) override;

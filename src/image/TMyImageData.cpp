@@ -36,8 +36,18 @@ int DisplayTrimmed(int displayLength, int length, int trimA, int trimB)
 }
 
 // A display picture made on a worker, taken by the first of the records
-// sharing it that needs it and kept here for the others.
+// sharing it that needs it and kept here for the others. When the last of
+// them goes, a job still waiting for a worker goes with it.
 struct PendingDisplay {
+    PendingDisplay() = default;
+    PendingDisplay(const PendingDisplay&) = delete;
+    PendingDisplay& operator=(const PendingDisplay&) = delete;
+    ~PendingDisplay()
+    {
+        if (job)
+            TMyDisplayJobs::Shared().Drop(job);
+    }
+
     std::shared_ptr<const TMyDisplayJobs::Job> job;
     // The Exif choice the job turns the picture by.
     bool useExifOrientation = false;
@@ -90,9 +100,10 @@ public:
         // count their references without locks.
         pending->job = TMyDisplayJobs::Shared().Start(
             [path = wxString(path), rotation = rotation, zoom, exif = pending->useExifOrientation,
-             background = GetOptionStore().BackgroundColor().GetRGB()](const std::atomic<bool>& stop) {
+             background = GetOptionStore().BackgroundColor().GetRGB(),
+             quality = GetAppStrings().ScaleQuality](const std::atomic<bool>& stop) {
                 const wxColour colour(background);
-                return TMyImageRead(path, exif, colour, &stop).GetScaledOriented(rotation, zoom);
+                return TMyImageRead(path, exif, colour, &stop).GetScaledOriented(rotation, zoom, quality);
             });
     }
 
@@ -235,9 +246,12 @@ bool TMyImageData::IsDisplayPending() const
     return m_impl->IsPending();
 }
 
-// The job makes the picture by box-averaging the decoded file to the display
-// size and turning it by the Exif data and the rotation: for an unturned
-// record under the same Exif choice, the reader's upright rows are its input.
+// A worker makes the picture from a reduced (DCT-scaled) decode of the JPEG,
+// box-averaged to the display size and turned by the Exif data and the
+// rotation. A claim gets instead the box average of the save's full upright
+// decode, which differs from the reduced one by no more than TMyDecodeStore
+// allows: so only an unturned record under the same Exif choice, scaled by
+// box averaging, can be claimed.
 TMyDisplayJobs::Claim TMyImageData::ClaimDisplayJob(bool useExifOrientation) const
 {
     const std::shared_ptr<PendingDisplay>& pending = m_impl->pending;

@@ -240,12 +240,12 @@ wxSize Stored(const wxSize& upright, int orientation)
     return IsTransposing(orientation) ? wxSize(upright.y, upright.x) : upright;
 }
 
-// `picture` at exactly `size`.
-wxImage Sized(const wxImage& picture, const wxSize& size)
+// `picture` at exactly `size`, scaled with `quality`.
+wxImage Sized(const wxImage& picture, const wxSize& size, wxImageResizeQuality quality)
 {
     if (!picture.IsOk() || picture.GetSize() == size)
         return picture;
-    return TMyImageCache::ScaleTo(picture, size);
+    return TMyImageCache::ScaleTo(picture, size, quality);
 }
 
 // Prepares the reduced decode of `path` for `factor`. A decode that fails
@@ -464,19 +464,25 @@ wxImage TMyImageRead::GetOriented(int rotation) const
 
 wxImage TMyImageRead::GetScaledOriented(int rotation, double factor) const
 {
+    return GetScaledOriented(rotation, factor, GetAppStrings().ScaleQuality);
+}
+
+wxImage TMyImageRead::GetScaledOriented(int rotation, double factor, wxImageResizeQuality quality) const
+{
     TMyImageCache& implementation = TMyImageCache::Reading();
     const wxSize target = TMyImageCache::ScaledSize(m_impl->facts.stored, factor);
     if (m_impl->lazyJpeg && TMyDecodeStore::IsReducible(m_impl->facts.stored, target))
         if (const TMyDecodeStore::Picture reduced = m_impl->Reduced(target))
-            return implementation.Orient(implementation.Fit(reduced, target), m_impl->orientation, rotation);
+            return implementation.Orient(implementation.Fit(reduced, target, quality), m_impl->orientation,
+                                         rotation);
     if (m_impl->HasSmallerPicture(target)) {
         const wxImage reduced = m_impl->AtLeast(target);
         if (reduced.IsOk() && reduced.GetWidth() >= target.x && reduced.GetHeight() >= target.y)
-            return implementation.Orient(Sized(implementation.Flatten(reduced, m_impl->Background()), target),
+            return implementation.Orient(Sized(implementation.Flatten(reduced, m_impl->Background()), target, quality),
                                          m_impl->orientation, rotation);
     }
     const wxImage flat = implementation.Flatten(m_impl->Full(), m_impl->Background());
-    return implementation.Orient(implementation.Scale(flat, factor), m_impl->orientation, rotation);
+    return implementation.Orient(implementation.Scale(flat, factor, quality), m_impl->orientation, rotation);
 }
 
 bool TMyImageRead::CanScaleLater(double factor) const
@@ -498,7 +504,7 @@ wxImage TMyImageRead::GetThumbnail(int rotation, const wxSize& target) const
     const wxImage source = m_impl->IsLazy() ? m_impl->AtLeast(size) : m_impl->decoded;
     TMyImageCache& implementation = TMyImageCache::Reading();
     const wxImage flat = implementation.Flatten(source, m_impl->Background());
-    return implementation.Orient(Sized(flat, size), m_impl->orientation, rotation);
+    return implementation.Orient(Sized(flat, size, GetAppStrings().ScaleQuality), m_impl->orientation, rotation);
 }
 
 int TMyImageRead::ReadExifOrientation(const wxString& path, const wxImage& decoded)

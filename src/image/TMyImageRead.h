@@ -66,8 +66,11 @@ public:
     // no longer be decoded as it was read.
     wxImage GetOriented(int rotation) const;
     // The picture scaled by `factor` on both axes, upright and turned. A JPEG
-    // is scaled from its reduced decode kept in TMyDecodeStore.
+    // is scaled from its reduced decode kept in TMyDecodeStore. The first form
+    // scales with the string table's quality, the second (for workers, which
+    // must not depend on the table) with `quality`.
     wxImage GetScaledOriented(int rotation, double factor) const;
+    wxImage GetScaledOriented(int rotation, double factor, wxImageResizeQuality quality) const;
     // Whether GetScaledOriented at `factor` can be left to a worker without
     // losing the answer to "is this a picture": the file is a JPEG whose
     // decoding starts well, the picture comes from a reduced decode, and the

@@ -8,16 +8,14 @@
 
 #include <algorithm>
 
-#include "../../data/icons/reset.xpm"
-#include "../../data/icons/reset_focused.xpm"
-#include "../../data/icons/reset_pressed.xpm"
+#include "base/TMyCommandIcons.h"
 
 wxBitmapButton* CreateResetButton(wxWindow* parent, wxWindowID id, const wxString& name)
 {
-    auto* button = new wxBitmapButton(parent, id, wxBitmap(reset_xpm), wxDefaultPosition, wxDefaultSize,
-                                      wxBU_AUTODRAW | wxBORDER_NONE, wxDefaultValidator, name);
-    button->SetBitmapPressed(wxBitmap(reset_pressed_xpm));
-    button->SetBitmapFocus(wxBitmap(reset_focused_xpm));
+    auto* button = new wxBitmapButton(parent, id, ResetButtonIcon(TMyResetLook::Normal), wxDefaultPosition,
+                                      wxDefaultSize, wxBU_AUTODRAW | wxBORDER_NONE, wxDefaultValidator, name);
+    button->SetBitmapPressed(ResetButtonIcon(TMyResetLook::Pressed));
+    button->SetBitmapFocus(ResetButtonIcon(TMyResetLook::Focused));
     button->SetToolTip(_("Reset"));
     return button;
 }

@@ -7,6 +7,9 @@
 
 #include <vector>
 
+#include <wx/ffile.h>
+#include <wx/image.h>
+
 #include "app/FrameTestSupport.h"
 #include "base/TMyAppStrings.h"
 #include "platform/TMyRegKey.h"
@@ -43,7 +46,7 @@ public:
     int exitCode = -1;
 };
 
-wxArrayString Run(const wxString& command)
+wxArrayString RunCommand(const wxString& command)
 {
     wxArrayString output, errors;
     wxExecute(command, output, errors, wxEXEC_SYNC);
@@ -52,7 +55,7 @@ wxArrayString Run(const wxString& command)
 
 wxString WindowName(const wxString& window)
 {
-    const wxArrayString output = Run("xdotool getwindowname " + window);
+    const wxArrayString output = RunCommand("xdotool getwindowname " + window);
     return output.empty() ? wxString() : output[0];
 }
 
@@ -62,13 +65,15 @@ wxString WaitForMainWindow(long pid)
 {
     wxString found;
     const wxString search = wxString::Format("xdotool search --onlyvisible --pid %ld --name Mosaicor", pid);
-    RunEventLoopUntil([&] {
-        for (const wxString& window : Run(search)) {
-            if (WindowName(window).Contains("Mosaicor"))
-                found = window;
-        }
-        return !found.empty();
-    }, 20000);
+    RunEventLoopUntil(
+        [&] {
+            for (const wxString& window : RunCommand(search)) {
+                if (WindowName(window).Contains("Mosaicor"))
+                    found = window;
+            }
+            return !found.empty();
+        },
+        20000);
     return found;
 }
 
@@ -135,7 +140,7 @@ TEST(MosaicorExecutableTest, GermanUserSeesAGermanTitleAndTheProgramIcon)
     ASSERT_FALSE(window.empty()) << "no window appeared";
     EXPECT_EQ(WindowName(window), "Unbenannt - Mosaicor [10%]");
     const unsigned long id = std::stoul(window.ToStdString());
-    EXPECT_TRUE(BecomesEqual([&] { return IconSides(id); }, std::vector<long>{16, 32, 48, 64, 96, 128}));
+    EXPECT_TRUE(BecomesEqual([&] { return IconSides(id); }, std::vector<long>{16, 24, 32, 48, 64, 96, 128, 256}));
 
     ASSERT_NO_FATAL_FAILURE(CloseProgram(window, process, pid));
     delete process;
@@ -178,6 +183,61 @@ TEST(MosaicorExecutableTest, StartsClosesLikeAUserAndWritesItsSettings)
     EXPECT_TRUE(optionKey.QueryValue(s.ValFolderPaneLocation, location));
     EXPECT_EQ(location, 1);
     wxSetEnv("XDG_CONFIG_HOME", oldConfigHome);
+}
+
+// A layout of `count` turned copies of one large JPEG, at a zoom where each
+// display picture is a real decode for a worker.
+wxString WriteLayoutOfManyPictures(const TMyTempDir& dir, int count)
+{
+    wxImage picture(2400, 1800);
+    for (int y = 0; y < picture.GetHeight(); ++y)
+        for (int x = 0; x < picture.GetWidth(); ++x)
+            picture.SetRGB(x, y, x % 256, y % 256, (x ^ y) % 256);
+    EXPECT_TRUE(picture.SaveFile(dir.File("large.jpg"), wxBITMAP_TYPE_JPEG));
+    wxString xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mosaic version=\"1\" zoom=\"0.25\">\n";
+    for (int i = 0; i < count; ++i)
+        xml += wxString::Format("<element column=\"%d\" row=\"%d\" rotation=\"1\" width=\"1800\" height=\"2400\">"
+                                "<source>large.jpg</source><align north=\"0\" east=\"0\" south=\"0\" west=\"0\"/>"
+                                "<trim north=\"0\" east=\"0\" south=\"0\" west=\"0\"/></element>\n",
+                                i % 20, i / 20);
+    xml += "</mosaic>\n";
+    const wxString path = dir.File("many.mosaic");
+    wxFFile file(path, "w");
+    EXPECT_TRUE(file.IsOpened() && file.Write(xml) && file.Close());
+    return path;
+}
+
+// Closed while hundreds of display pictures still wait for the workers: the
+// workers stop before what they use goes, and the program ends well (under
+// the sanitizers too, which end the program with an error otherwise).
+TEST(MosaicorExecutableTest, ClosedWhileHundredsOfDisplayPicturesWaitItEndsWell)
+{
+    TMyTempDir home;
+    const wxExecuteEnv env = FirstStartEnvironment(home);
+    const wxString layout = WriteLayoutOfManyPictures(home, 300);
+
+    auto* process = new TMyWatchedProcess;
+    const long pid = wxExecute(wxString(MOSAICOR_EXECUTABLE) + " " + layout, wxEXEC_ASYNC, process, &env);
+    ASSERT_GT(pid, 0);
+    const wxString window = WaitForMainWindow(pid);
+    ASSERT_FALSE(window.empty()) << "no window appeared";
+    EXPECT_TRUE(RunEventLoopUntil([&] { return WindowName(window).Contains("many.mosaic"); }, 20000))
+        << WindowName(window);
+
+    // The opened layout is not saved as a picture: the user agrees to exit.
+    SendDeleteWindow(std::stoul(window.ToStdString()));
+    const wxString confirm = wxString::Format("xdotool search --onlyvisible --pid %ld --name '^%s$'", pid,
+                                              GetAppStrings().CaptionConfirm);
+    wxArrayString dialogs;
+    EXPECT_TRUE(RunEventLoopUntil([&] { return !(dialogs = RunCommand(confirm)).empty(); }, 20000));
+    if (!dialogs.empty())
+        RunCommand("xdotool windowfocus --sync " + dialogs[0] + " key alt+y");
+    const bool ended = RunEventLoopUntil([&] { return process->ended; }, 20000);
+    if (!ended)
+        wxProcess::Kill(pid, wxSIGKILL);
+    ASSERT_TRUE(ended) << "the program did not end";
+    EXPECT_EQ(process->exitCode, 0);
+    delete process;
 }
 
 } // namespace

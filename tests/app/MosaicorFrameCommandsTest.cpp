@@ -22,6 +22,7 @@
 #include "app/FrameTestSupport.h"
 #include "app/TMyDirHistoryMenu.h"
 #include "app/TMyPaneSplitter.h"
+#include "app/TMyShortcuts.h"
 #include "folder/TMyFolderPane.h"
 #include "folder/TMyIconView.h"
 #include "pane/TMyImagePane.h"
@@ -45,6 +46,13 @@ const char* const CommandNames[CmdCountWithLayouts] = {
     "Version info", "Help", "Exit", "Open layout", "Save layout",
 };
 const std::string Separator = "|";
+
+// A tool's help: the command's help string, and the keys that run it.
+wxString ToolHelp(TMyCommandIndex command)
+{
+    const wxString keys = TMyShortcuts::KeysText(command);
+    return GetAppStrings().Commands[command].help + (keys.empty() ? wxString() : " (" + keys + ")");
+}
 const std::string Space = "<space>";
 
 using Names = std::set<std::string>;
@@ -302,7 +310,7 @@ TEST_F(FrameCommandsTest, ToolbarsAndContextMenusShowTheCommandsInTheirOrder)
         const wxItemKind expected =
             command == CmdShowGrid ? wxITEM_CHECK : command == CmdSourceDir ? wxITEM_DROPDOWN : wxITEM_NORMAL;
         EXPECT_EQ(Tool(TMyCommandIndex(command))->GetKind(), expected) << CommandNames[command];
-        EXPECT_EQ(Tool(TMyCommandIndex(command))->GetLongHelp(), GetAppStrings().Commands[command].help);
+        EXPECT_EQ(Tool(TMyCommandIndex(command))->GetLongHelp(), ToolHelp(TMyCommandIndex(command)));
     }
     EXPECT_EQ(Tool(CmdSourceDir)->GetDropdownMenu(), &frame.GetHistoryMenu());
 }
@@ -755,7 +763,7 @@ TEST_F(FrameCommandsTest, PointingAtAToolOrMenuItemShowsItsHelpAndLeavingRestore
     ASSERT_FALSE(selection.empty()) << "the dropped element is selected";
 
     input.MoveTo(ToolCentre(CmdSaveAs));
-    EXPECT_TRUE(BecomesEqual(status, GetAppStrings().Commands[CmdSaveAs].help));
+    EXPECT_TRUE(BecomesEqual(status, ToolHelp(CmdSaveAs)));
     input.MoveTo(onCanvas);
     EXPECT_TRUE(BecomesEqual(status, selection));
 

@@ -42,8 +42,8 @@ TEST_F(MosaicorFrameStartTest, ShownFrameGetsTheIconsTheSplashScreenAndTheStartF
     MosaicorFrame& frame = Start();
 
     const wxIconBundle icons = frame.GetIcons();
-    EXPECT_EQ(icons.GetIconCount(), 6u);
-    for (int side : {16, 32, 48, 64, 96, 128})
+    EXPECT_EQ(icons.GetIconCount(), 8u);
+    for (int side : {16, 24, 32, 48, 64, 96, 128, 256})
         EXPECT_EQ(icons.GetIcon(wxSize(side, side), wxIconBundle::FALLBACK_NONE).GetWidth(), side) << side;
     const wxSplashScreen* splash = FindSplash();
     ASSERT_TRUE(splash) << "no splash screen";

@@ -167,6 +167,10 @@ TEST_F(RenderTest, FailuresExitNonZeroWithOneLineAndWriteNothing)
         {"output over the layout", "--render " + Quoted(layout) + " " + Quoted(layout), 1},
         {"no output", "--render " + Quoted(layout), 2},
         {"unknown argument", "--render " + Quoted(layout) + " --frobnicate " + Quoted(out), 2},
+        // Without --render too: a mistyped option never opens the window.
+        {"mistyped option alone", "--frobnicate", 2},
+        {"mistyped option before a layout", "--frobnicate " + Quoted(layout), 2},
+        {"mistyped short option", "-x " + Quoted(layout), 2},
     };
     const std::vector<unsigned char> layoutBytes = ReadBytes(layout);
     for (const Case& c : cases) {
@@ -174,6 +178,9 @@ TEST_F(RenderTest, FailuresExitNonZeroWithOneLineAndWriteNothing)
         const Outcome outcome = RunProgram(m_dir, c.arguments);
         EXPECT_EQ(c.status, outcome.status) << outcome.err;
         EXPECT_EQ(1u, LineCount(outcome.err)) << outcome.err;
+        if (wxString(c.name).StartsWith("mistyped ")) {
+            EXPECT_TRUE(outcome.err.Contains("usage: mosaicor")) << outcome.err;
+        }
         EXPECT_FALSE(wxFileName::FileExists(out));
     }
     EXPECT_EQ(sourceBytes, ReadBytes(source));

@@ -98,7 +98,15 @@ TEST(SplashScreenTest, ShowsTheProgramIconNameAndVersionThenGoes)
     const wxImage picture = splash->GetSplashWindow()->GetBitmap().ConvertToImage();
     ASSERT_EQ(picture.GetSize(), wxSize(400, 200));
     EXPECT_EQ(wxColour(picture.GetRed(5, 5), picture.GetGreen(5, 5), picture.GetBlue(5, 5)), *wxLIGHT_GREY);
-    const wxImage icon = wxBitmap(ProgramIcons().GetIcon(wxSize(96, 96))).ConvertToImage();
+    // The icon's soft edges are drawn over the splash screen's grey.
+    wxBitmap iconOnGrey(96, 96, 24);
+    {
+        wxMemoryDC dc(iconOnGrey);
+        dc.SetBackground(*wxLIGHT_GREY_BRUSH);
+        dc.Clear();
+        dc.DrawIcon(ProgramIcons().GetIcon(wxSize(96, 96)), 0, 0);
+    }
+    const wxImage icon = iconOnGrey.ConvertToImage();
     ASSERT_EQ(icon.GetSize(), wxSize(96, 96));
     const wxImage placed = picture.GetSubImage(wxRect(64, 32, 96, 96));
     EXPECT_EQ(0, memcmp(placed.GetData(), icon.GetData(), 96 * 96 * 3)) << "the 96 px icon at (64, 32)";

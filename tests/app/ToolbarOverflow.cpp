@@ -12,6 +12,7 @@ GtkWidget* gtk_toolbar_get_nth_item(GtkToolbar* toolbar, int n);
 int gtk_widget_get_mapped(GtkWidget* widget);
 int gtk_widget_get_child_visible(GtkWidget* widget);
 int gtk_widget_get_allocated_width(GtkWidget* widget);
+int gtk_widget_get_allocated_height(GtkWidget* widget);
 int gtk_widget_translate_coordinates(GtkWidget* source, GtkWidget* destination, int x, int y, int* destX,
                                      int* destY);
 }
@@ -52,4 +53,16 @@ std::string Listed(const std::vector<wxString>& texts)
     for (const wxString& text : texts)
         list += "\"" + text.ToStdString() + "\" ";
     return list;
+}
+
+wxRect ToolScreenRect(const wxToolBar* toolbar, int position)
+{
+    GtkToolbar* bar = toolbar->GTKGetToolbar();
+    if (!InTheBar(bar, position))
+        return wxRect();
+    GtkWidget* item = gtk_toolbar_get_nth_item(bar, position);
+    int x = 0, y = 0;
+    gtk_widget_translate_coordinates(item, reinterpret_cast<GtkWidget*>(bar), 0, 0, &x, &y);
+    return wxRect(toolbar->ClientToScreen(wxPoint(x, y)),
+                  wxSize(gtk_widget_get_allocated_width(item), gtk_widget_get_allocated_height(item)));
 }

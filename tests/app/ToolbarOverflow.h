@@ -1,5 +1,6 @@
 #pragma once
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include <string>
@@ -13,3 +14,7 @@ std::vector<wxString> ToolsInOverflow(const wxToolBar* toolbar);
 
 // The texts quoted one after the other, for a test's message.
 std::string Listed(const std::vector<wxString>& texts);
+
+// Where GTK shows the tool at `position` of `toolbar`, in screen coordinates
+// of the toolkit (logical pixels); empty when the tool is not in the bar.
+wxRect ToolScreenRect(const wxToolBar* toolbar, int position);

@@ -77,6 +77,48 @@ TEST(DisplayJobs, StoppingAbandonsTheJobUnderWayAndTheQueuedOnes)
     EXPECT_FALSE(queuedMade);
 }
 
+// A job nobody will take any more is dropped while it waits, and the
+// program's exit stops the jobs for good: neither kind is ever made.
+TEST(DisplayJobs, DroppedJobsAndJobsStartedAfterTheStopAreNeverMade)
+{
+    TMyDisplayJobs jobs(1);
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    std::atomic<bool> blockerRunning{false};
+    std::atomic<int> made{0};
+    const auto blocker = jobs.Start([&](const std::atomic<bool>&) {
+        blockerRunning = true;
+        std::unique_lock<std::mutex> lock(mutex);
+        released.wait(lock, [&] { return release; });
+        return wxImage(1, 1);
+    });
+    const auto count = [&](const std::atomic<bool>&) {
+        ++made;
+        return wxImage(2, 2);
+    };
+    ASSERT_TRUE(WaitUntil([&] { return blockerRunning.load(); }));
+    const auto dropped = jobs.Start(count);
+    const auto kept = jobs.Start(count);
+    jobs.Drop(dropped);
+    EXPECT_TRUE(dropped->IsDone());
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        release = true;
+    }
+    released.notify_all();
+    EXPECT_TRUE(kept->Take().IsOk());
+    EXPECT_FALSE(dropped->Take().IsOk());
+    EXPECT_EQ(made, 1);
+
+    jobs.Drop(kept);
+    jobs.Stop();
+    const auto late = jobs.Start(count);
+    EXPECT_TRUE(late->IsDone());
+    EXPECT_FALSE(late->Take().IsOk());
+    EXPECT_EQ(made, 1);
+}
+
 TEST(DisplayJobs, APictureThatCannotBeMadeLeavesTheWorkersGoingOn)
 {
     TMyDisplayJobs jobs(1);

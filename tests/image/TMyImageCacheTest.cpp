@@ -13,6 +13,8 @@
 
 namespace {
 
+const wxImageResizeQuality Box = wxIMAGE_QUALITY_BOX_AVERAGE;
+
 // The plain implementation, counting the work it is asked to do.
 class TMyCountingImpl : public TMyImageCache::Impl {
 public:
@@ -31,10 +33,10 @@ public:
         ++m_counts.loads;
         return Impl::Load(path);
     }
-    wxImage Scale(const wxImage& image, double factor) override
+    wxImage Scale(const wxImage& image, double factor, wxImageResizeQuality quality) override
     {
         ++m_counts.scales;
-        return Impl::Scale(image, factor);
+        return Impl::Scale(image, factor, quality);
     }
     wxImage Orient(const wxImage& image, int orientation, int rotation) override
     {
@@ -98,14 +100,14 @@ TEST_F(ImageCacheTest, ScaleRemembersOneFactor)
 {
     const wxImage a = m_cache.Load(m_path);
     const wxImage b = m_picture;
-    const wxImage halfA = m_cache.Scale(a, 0.5);
-    EXPECT_TRUE(SharesPixels(m_cache.Scale(a, 0.5), halfA));
-    EXPECT_TRUE(SharesPixels(m_cache.Scale(a, 0.5 + 1e-12), halfA));
-    m_cache.Scale(b, 0.5);
+    const wxImage halfA = m_cache.Scale(a, 0.5, Box);
+    EXPECT_TRUE(SharesPixels(m_cache.Scale(a, 0.5, Box), halfA));
+    EXPECT_TRUE(SharesPixels(m_cache.Scale(a, 0.5 + 1e-12, Box), halfA));
+    m_cache.Scale(b, 0.5, Box);
     EXPECT_EQ(m_counts.scales, 2);
-    EXPECT_EQ(m_cache.Scale(a, 0.25).GetSize(), wxSize(8, 6));
+    EXPECT_EQ(m_cache.Scale(a, 0.25, Box).GetSize(), wxSize(8, 6));
     EXPECT_EQ(m_counts.scales, 3);
-    EXPECT_FALSE(SharesPixels(m_cache.Scale(a, 0.5), halfA));
+    EXPECT_FALSE(SharesPixels(m_cache.Scale(a, 0.5, Box), halfA));
     EXPECT_EQ(m_counts.scales, 4);
 }
 
@@ -175,7 +177,7 @@ TEST(ImageLayOver, ChannelsMixByAlpha)
 
 TEST_F(ImageCacheTest, UnusableImagesPassThrough)
 {
-    EXPECT_FALSE(m_cache.Scale(wxImage(), 0.5).IsOk());
+    EXPECT_FALSE(m_cache.Scale(wxImage(), 0.5, Box).IsOk());
     EXPECT_FALSE(m_cache.Orient(wxImage(), 3, 1).IsOk());
     EXPECT_FALSE(m_cache.Rotate(wxImage(), true).IsOk());
     EXPECT_FALSE(m_cache.Flatten(wxImage(), *wxBLACK).IsOk());
@@ -205,7 +207,7 @@ TEST(ImageScale, EverySideKeepsAPixelAndLongSidesAverageTheirOwnPixels)
         SCOPED_TRACE(testing::Message() << c.size.x << " x " << c.size.y << " at " << c.factor);
         EXPECT_EQ(TMyImageCache::ScaledSize(c.size, c.factor), c.scaled);
         const int stripe = std::max(c.size.x, c.size.y) / std::max(c.scaled.x, c.scaled.y);
-        const wxImage scaled = plain.Scale(StripedPicture(c.size, stripe), c.factor);
+        const wxImage scaled = plain.Scale(StripedPicture(c.size, stripe), c.factor, Box);
         EXPECT_EQ(PixelDifference(scaled, StripedPicture(c.scaled, 1)), "");
     }
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include "ImageTestSupport.h"
 #include "base/TMyAppStrings.h"
 #include "image/TMyImageData.h"
@@ -28,6 +31,34 @@ bool FilledWith(const wxImage& image, const wxColour& colour)
                 return false;
     return true;
 }
+
+// Counts the times a file is opened from now on, by anyone.
+class TMyOpenWatch {
+public:
+    explicit TMyOpenWatch(const wxString& path) : m_fd(inotify_init1(IN_NONBLOCK))
+    {
+        EXPECT_GE(inotify_add_watch(m_fd, path.fn_str(), IN_OPEN), 0);
+    }
+    ~TMyOpenWatch() { close(m_fd); }
+    TMyOpenWatch(const TMyOpenWatch&) = delete;
+    TMyOpenWatch& operator=(const TMyOpenWatch&) = delete;
+
+    int Opens()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = read(m_fd, buffer, sizeof buffer)) > 0;)
+            for (char* at = buffer; at < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                m_opens += (event->mask & IN_OPEN) != 0;
+                at += sizeof(inotify_event) + event->len;
+            }
+        return m_opens;
+    }
+
+private:
+    int m_fd;
+    int m_opens = 0;
+};
 
 class ImageDataTest : public ::testing::Test {
 protected:
@@ -369,6 +400,27 @@ TEST_F(ImageDataTest, CopiesOfARecordWaitingForItsPictureShareIt)
     busy.Release();
     EXPECT_TRUE(SharesPixels(copy.GetDisplayImage(), record.GetDisplayImage()));
     EXPECT_EQ(copy.GetDisplayImage().GetSize(), wxSize(25, 17));
+}
+
+// An element erased (and gone from the history) before a worker came to
+// its display picture: the job is dropped and its file never read again.
+// A kept element is the control that the file would have been read.
+TEST_F(ImageDataTest, TheDisplayJobOfARecordThatIsGoneNeverRuns)
+{
+    for (const bool erased : {true, false}) {
+        SCOPED_TRACE(erased ? "erased" : "kept");
+        const wxString path = WriteBlockJpeg(m_dir, "blocks.jpg", 1);
+        auto busy = std::make_unique<TMyBusyDisplayWorkers>();
+        auto record = std::make_unique<TMyImageData>(TMyImageData::Create(path, 0.1, 0));
+        ASSERT_TRUE(record->IsDisplayPending());
+        TMyOpenWatch watch(path);
+        if (erased)
+            record.reset();
+        busy.reset();
+        // Every worker busy again means each has come past the job.
+        TMyBusyDisplayWorkers past;
+        EXPECT_EQ(watch.Opens() > 0, !erased);
+    }
 }
 
 }  // namespace

@@ -37,8 +37,8 @@ for file in share/mosaicor/Mosaicor.htb share/mosaicor/locale/de/LC_MESSAGES/Mos
     cmp -s "$build_dir/$file" "$prefix/$file" || fail "$file is missing or differs from the staged one"
 done
 
-desktop=$prefix/share/applications/mosaicor.desktop
-[ -f "$desktop" ] || fail "share/applications/mosaicor.desktop is missing"
+desktop=$prefix/share/applications/org.quellvane.Mosaicor.desktop
+[ -f "$desktop" ] || fail "share/applications/org.quellvane.Mosaicor.desktop is missing"
 grep -qx 'Exec=mosaicor %f' "$desktop" || fail "the desktop entry does not start mosaicor with the chosen file"
 grep -qx 'Icon=mosaicor' "$desktop" || fail "the desktop entry does not name the mosaicor icon"
 grep -qx 'MimeType=application/x-mosaicor-layout;' "$desktop" || fail "the desktop entry does not claim layouts"
@@ -47,7 +47,16 @@ cmp -s "$source_dir/data/mosaicor-layout.xml" "$mime" || fail "share/mime/packag
 grep -q 'type="application/x-mosaicor-layout"' "$mime" && grep -q 'pattern="\*\.mosaic"' "$mime" \
     || fail "the layout type does not claim *.mosaic"
 
-for size in 16 32 48 64 96 128; do
+for file in share/metainfo/org.quellvane.Mosaicor.metainfo.xml share/man/man1/mosaicor.1.gz \
+    share/bash-completion/completions/mosaicor share/doc/mosaicor/copyright share/doc/mosaicor/changelog.gz \
+    share/doc/mosaicor/examples/example.mosaic share/icons/hicolor/scalable/apps/mosaicor.svg; do
+    [ -s "$prefix/$file" ] || fail "$file is missing or empty"
+done
+# The installed example renders with the installed program, without a display.
+env -u DISPLAY "$prefix/bin/mosaicor" --render "$prefix/share/doc/mosaicor/examples/example.mosaic" "$work/example.png" \
+    || fail "the installed example does not render"
+
+for size in 16 24 32 48 64 128 256; do
     icon=$prefix/share/icons/hicolor/${size}x${size}/apps/mosaicor.png
     if [ ! -f "$icon" ]; then
         fail "icon ${size}x${size} is missing"
@@ -63,7 +72,7 @@ done
 # Waits up to 30 s for a visible window of process $1 whose name matches the
 # shell pattern $2 and prints "<window id> <name>".
 wait_for_window() {
-    deadline=$(($(date +%s) + 30))
+    deadline=$(($(date +%s) + ${WAIT_SECONDS:-30}))
     while [ "$(date +%s)" -le $deadline ]; do
         for window in $(xdotool search --onlyvisible --pid "$1" --name . 2>/dev/null); do
             name=$(xdotool getwindowname "$window" 2>/dev/null || true)
@@ -87,28 +96,23 @@ list_windows() {
     done
 }
 
-# Clicks the toolbar tool of window $1 that shows the picture data/icons/$2,
-# found the way a user finds it: by looking at the toolbar.
-click_tool() {
-    shot=$work/toolbar.png
-    import -window "$1" -crop "$(xdotool getwindowgeometry --shell "$1" | sed -n 's/^WIDTH=//p')x48+0+0" +repage "$shot"
-    background=$(convert "$shot" -format '%[pixel:p{0,0}]' info:)
-    convert "$source_dir/data/icons/$2" -background "$background" -flatten "$work/tool.png"
-    # "<rmse> (<normalised rmse>) @ <x>,<y>" of the best match.
-    match=$(compare -metric RMSE -subimage-search "$shot" "$work/tool.png" null: 2>&1 || true)
-    score=$(echo "$match" | sed -n 's/.*(\([0-9.e-]*\)) @ .*/\1/p')
-    position=$(echo "$match" | sed -n 's/.* @ \([0-9]*\),\([0-9]*\).*/\1 \2/p')
-    if [ -z "$position" ] || ! awk -v score="$score" 'BEGIN { exit !(score < 0.05) }'; then
-        echo "no tool showing $2 on the toolbar ($match)" >&2
-        return 1
-    fi
-    set -- "$1" $position
-    xdotool mousemove --window "$1" $(($2 + 8)) $(($3 + 8)) sleep 0.3 click 1
+# Presses the keys $2 (xdotool's names) in window $1 until a window of process
+# $3 named like the pattern $4 opens: a command whose tool is still disabled
+# (Help, until the help book is read) ignores its key.
+press_until_window() {
+    for attempt in 1 2 3 4 5 6 7 8 9 10; do
+        xdotool windowfocus --sync "$1" key --clearmodifiers "$2"
+        if found=$(WAIT_SECONDS=3 wait_for_window "$3" "$4"); then
+            echo "$found"
+            return 0
+        fi
+    done
+    return 1
 }
 
 # Starts the installed program for a user whose language is $1 and checks that
-# the main window's title starts with $2; then clicks the toolbar tool showing
-# $3 and checks that a window named like the pattern $4 opens.
+# the main window's title starts with $2; then presses the shortcut $3 and
+# checks that a window named like the pattern $4 opens.
 check_program() {
     lang=$1
     home=$work/home-$lang
@@ -124,12 +128,7 @@ check_program() {
         "$2"*) echo "LANG=$lang: main window '$title'" ;;
         *) fail "LANG=$lang: main window title '$title' does not start with '$2'" ;;
         esac
-        # Wide enough for every tool, none in the overflow menu.
-        xdotool windowsize --sync "$main" 1100 600
-        sleep 0.5
-        if ! click_tool "$main" "$3"; then
-            fail "LANG=$lang: cannot find the tool showing $3"
-        elif found=$(wait_for_window "$pid" "$4"); then
+        if found=$(press_until_window "$main" "$3" "$pid" "$4"); then
             echo "LANG=$lang: $3 opened '${found#* }'"
         else
             fail "LANG=$lang: $3 opened no window named like '$4'"
@@ -155,8 +154,8 @@ if ! locale -a | grep -qiE '^de_DE\.utf-?8$'; then
 fi
 # German: the title and the options dialog; English: the title and the help
 # book, which the installed program finds in its data directory.
-check_program de_DE.UTF-8 "Unbenannt - Mosaicor [" option.xpm "Optionen"
-check_program C "Untitled - Mosaicor [" help.xpm "Help*Mosaicor*"
+check_program de_DE.UTF-8 "Unbenannt - Mosaicor [" ctrl+comma "Optionen"
+check_program C "Untitled - Mosaicor [" F1 "Help*Mosaicor*"
 
 [ $failures -eq 0 ] || exit 1
 echo "installed program: all checks passed"

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "base/TMyAppStrings.h"
+#include "image/TMyDisplayJobs.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -33,6 +34,7 @@ public:
 
     int OnExit() override
     {
+        TMyDisplayJobs::StopShared();
         PublishAppStrings(nullptr);
         m_strings.reset();
         return m_result;

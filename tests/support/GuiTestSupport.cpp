@@ -1,6 +1,7 @@
 #include "support/GuiTestSupport.h"
 
 #include <wx/app.h>
+#include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -30,10 +31,13 @@ void AwaitPointerAt(const wxPoint& screen)
 }
 
 // Moves the pointer with xdotool, which needs no window of this program
-// (the toolkit's simulator wants a shown one).
+// (the toolkit's simulator wants a shown one). xdotool counts device pixels,
+// the toolkit logical ones (GDK_SCALE).
 void MovePointerAway(const wxPoint& screen)
 {
-    const wxString move = wxString::Format("xdotool mousemove %d %d", screen.x, screen.y);
+    const double scale = wxDisplay().GetScaleFactor();
+    const wxString move = wxString::Format("xdotool mousemove %d %d", int(screen.x * scale),
+                                           int(screen.y * scale));
     EXPECT_EQ(wxExecute(move, wxEXEC_SYNC | wxEXEC_NODISABLE), 0) << move;
     AwaitPointerAt(screen);
 }
