@@ -8,7 +8,8 @@
 #   otherwise). BENCH_RUNS (default 3) sets the runs per command,
 #   BENCH_DISPLAY the first X display number to try for Xvfb (default 200),
 #   BENCH_PNG_FULL=1 saves the PNG row from the 12 MP files as well (about
-#   five minutes per command on two cores: zlib level 9).
+#   five minutes per command on two cores: zlib level 9). BENCH_ROWS lists the
+#   rows to run (jpeg png zoom thumb grid heic webp start; default all).
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -42,7 +43,7 @@ fi
 # shellcheck disable=SC2086 # the launcher options are two words or none
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF $launcher >"$work/build.log"
 cmake --build "$build" -j2 --target mosaicor minimal_frame construct_save_bench pane_zoom_bench \
-    folder_thumbnail_bench make_photos floor_save floor_decode map_watch >>"$work/build.log" 2>&1 || {
+    folder_thumbnail_bench make_photos make_heics floor_save floor_decode map_watch >>"$work/build.log" 2>&1 || {
     tail -n 30 "$work/build.log" >&2
     exit 1
 }
@@ -51,10 +52,20 @@ cmake --build "$build" -j2 --target mosaicor minimal_frame construct_save_bench 
 # their folder (the folder pane lists every picture there) and 16 elements of
 # 1000x750.
 echo "pictures in $in ..." >&2
-mkdir -p "$in/photo" "$in/folder" "$in/tile" "$out"
+mkdir -p "$in/photo" "$in/folder" "$in/tile" "$in/heic20" "$in/heic" "$out"
 "$bin/make_photos" "$in/photo" photo 20 4000 3000
 "$bin/make_photos" "$in/folder" thumb 200 3000 2000
 "$bin/make_photos" "$in/tile" tile 16 1000 750
+# 200 HEIC files of 12 MP with a 320-pixel thumbnail image each, as phones
+# store them: the 20 photographs coded once (a few minutes), each copied ten
+# times, alone in their folder.
+"$bin/make_heics" "$in/heic20" "$in"/photo/photo-0[01][0-9].jpg
+i=0
+while [ "$i" -lt 200 ]; do
+    name=$(printf 'heic-%03d.heic' "$i")
+    [ -e "$in/heic/$name" ] || cp "$(printf '%s/heic20/photo-%03d.heic' "$in" $((i % 20)))" "$in/heic/$name"
+    i=$((i + 1))
+done
 # PATTERN COUNT [REPEATS]: the files PATTERN-000 ... in order, the whole list REPEATS times.
 files() {
     r=0
@@ -73,6 +84,7 @@ photos100=$(files "$in/photo/photo" 20 5)
 thumbs=$(files "$in/folder/thumb" 200)
 tiles16=$(files "$in/tile/tile" 16)
 tiles400=$(files "$in/tile/tile" 16 25)
+heics=$(i=0; while [ "$i" -lt 200 ]; do printf '%s/heic/heic-%03d.heic ' "$in" "$i"; i=$((i + 1)); done)
 png_files=$tiles16
 png_name="save 4x4 of 1000x750 as PNG level 9"
 if [ "${BENCH_PNG_FULL:-0}" = 1 ]; then
@@ -120,9 +132,17 @@ note() {
 }
 
 : >"$times"
+# Whether ROW is among BENCH_ROWS (all rows when it is empty).
+want() {
+    case " ${BENCH_ROWS:-jpeg png zoom thumb grid heic webp start} " in
+        *" $1 "*) return 0 ;;
+        *) return 1 ;;
+    esac
+}
 # The sides of each row take turns (A B C A B C ...), so that a change in
 # the machine's load touches all of them alike.
 run=1
+want jpeg || run=$((runs + 1))
 while [ "$run" -le "$runs" ]; do
     note "run $run of $runs: save 4x4 of 12 MP as JPEG"
     # shellcheck disable=SC2086 # the file lists are meant to split
@@ -134,6 +154,7 @@ while [ "$run" -le "$runs" ]; do
     run=$((run + 1))
 done
 run=1
+want png || run=$((runs + 1))
 while [ "$run" -le "$runs" ]; do
     note "run $run of $runs: $png_name"
     # shellcheck disable=SC2086
@@ -147,6 +168,7 @@ while [ "$run" -le "$runs" ]; do
 done
 rm -f "$out"/*.png "$out"/*.jpg
 run=1
+want zoom || run=$((runs + 1))
 while [ "$run" -le "$runs" ]; do
     note "run $run of $runs: zoom step"
     # shellcheck disable=SC2086
@@ -159,6 +181,7 @@ while [ "$run" -le "$runs" ]; do
 done
 rm -f "$out"/*.ppm
 run=1
+want thumb || run=$((runs + 1))
 while [ "$run" -le "$runs" ]; do
     note "run $run of $runs: thumbnails"
     # shellcheck disable=SC2086
@@ -171,6 +194,7 @@ while [ "$run" -le "$runs" ]; do
     run=$((run + 1))
 done
 run=1
+want grid || run=$((runs + 1))
 while [ "$run" -le "$runs" ]; do
     note "run $run of $runs: save 20x20 of 1000x750 (20000x15000) as JPEG"
     # shellcheck disable=SC2086
@@ -182,7 +206,36 @@ while [ "$run" -le "$runs" ]; do
     run=$((run + 1))
 done
 rm -f "$out"/*.jpg
+run=1
+want heic || run=$((runs + 1))
+while [ "$run" -le "$runs" ]; do
+    note "run $run of $runs: thumbnails of 200 HEIC files"
+    # shellcheck disable=SC2086
+    {
+        measure heic Mosaicor "$bin/folder_thumbnail_bench" "$in/heic" 200
+        measure heic libvips vipsthumbnail -s 128 -o "$out/%s-vips.jpg" $heics
+    }
+    rm -f "$out"/*.jpg
+    run=$((run + 1))
+done
+run=1
+want webp || run=$((runs + 1))
+while [ "$run" -le "$runs" ]; do
+    note "run $run of $runs: save 4x4 of 12 MP as WebP"
+    # shellcheck disable=SC2086
+    {
+        measure webp Mosaicor "$bin/construct_save_bench" "$out/ours.webp" 4 $photos16
+        measure webp libvips vips arrayjoin "$photos16" "$out/vips.webp[Q=90]" --across 4
+    }
+    run=$((run + 1))
+done
+rm -f "$out"/*.webp
 
+if ! want start; then
+    awk -v png_name="$png_name" -f "$root/bench/table.awk" "$times"
+    echo "Raw figures: $times" >&2
+    exit 0
+fi
 # Start-up on an X server of our own.
 . "$root/bench/xvfb.sh"
 start_xvfb "$work"

@@ -53,6 +53,8 @@ function work_name(row) {
     if (row == "zoom") return "zoom 10 % -> 15 %, 10x10 of 20 distinct 12 MP"
     if (row == "thumb") return "thumbnails 128 px of 200 6 MP files"
     if (row == "grid") return "save 20x20 of 1000x750 (20000x15000) as JPEG q90"
+    if (row == "heic") return "thumbnails 128 px of 200 12 MP HEIC files"
+    if (row == "webp") return "save 4x4 of 12 MP (16000x12000) as WebP q90"
     if (row == "start") return "start-up to the mapped main window"
     return row
 }
@@ -113,6 +115,15 @@ END {
         printf "| %s | peak memory %.0f MB | - | < 300 MB | %s |\n", work_name("grid"), ours, ours < 300 ? "yes" : "no"
         ratio_row("grid", "libvips time", time_of("grid", "Mosaicor"), time_of("grid", "libvips"), "-", "")
         ratio_row("grid", "floor time", time_of("grid", "Mosaicor"), time_of("grid", "floor"), "-", "")
+    }
+    if (has("heic", "Mosaicor")) {
+        ours = time_of("heic", "Mosaicor")
+        ratio_row("heic", sprintf("libvips per file (%.0f ms against %.0f ms)", ours * 5, time_of("heic", "libvips") * 5),
+                  ours, time_of("heic", "libvips"), "<= 1.0", 1.0)
+    }
+    if (has("webp", "Mosaicor")) {
+        ratio_row("webp", "libvips time", time_of("webp", "Mosaicor"), time_of("webp", "libvips"), "<= 1.0", 1.0)
+        ratio_row("webp", "libvips peak memory", peak_of("webp", "Mosaicor"), peak_of("webp", "libvips"), "<= 2.0", 2.0)
     }
     if (has("start", "Mosaicor"))
         ratio_row("start", "minimal wx frame time", time_of("start", "Mosaicor"), time_of("start", "minimal wx frame"),

@@ -29,7 +29,7 @@ void Check(bool condition)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const wxString path = WriteFuzzInput(data, size);
-    const TMyImageRead read(path, true);
+    const TMyImageRead read(path, true, wxColour(230, 230, 230));
     if (!read.IsOk())
         return 0;
     const wxSize imageSize = read.GetSize();

@@ -17,8 +17,8 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebI
 cmake --build "$build" --target exif_orientation_fuzzer image_read_fuzzer -j2
 
 # Seeds: small pictures of every format the reader handles, JPEG and TIFF
-# with each Exif orientation. The Exif fuzzer's first byte picks the format
-# (even: JPEG, odd: TIFF).
+# with each Exif orientation (ImageMagick), HEIC, AVIF and WebP (libvips).
+# The Exif fuzzer's first byte picks the format (modulo 3: JPEG, TIFF, WebP).
 seeds="$build/seeds"
 rm -rf "$seeds"
 mkdir -p "$seeds/image" "$seeds/exif"
@@ -41,6 +41,21 @@ for format in pcx ppm pgm pbm tga ico xpm; do
 done
 convert -size 9x6 gradient:red-blue -compress RLE "$seeds/image/rle.tga"
 convert -size 9x6 gradient:red-blue -colors 8 -type Palette "$seeds/image/palette.tga"
+# The formats with decoders of their own (libheif, libwebp), written by libvips:
+# HEIC, AVIF, lossy and lossless WebP, and each with alpha.
+convert -size 16x12 gradient:red-blue "$seeds/plain.png"
+convert -size 16x12 gradient:red-blue -alpha set -channel A -evaluate set 50% "$seeds/alpha.png"
+for source in plain alpha; do
+    vips copy "$seeds/$source.png" "$seeds/image/$source.heic[Q=50]"
+    vips copy "$seeds/$source.png" "$seeds/image/$source.avif[Q=50,compression=av1]"
+    vips copy "$seeds/$source.png" "$seeds/image/$source.webp[Q=50]"
+    vips copy "$seeds/$source.png" "$seeds/image/$source-lossless.webp[lossless]"
+done
+# libvips keeps a JPEG's Exif data in the WebP's EXIF chunk.
+for orientation in TopRight RightTop LeftBottom; do
+    vips copy "$seeds/image/$orientation.jpg" "$seeds/image/$orientation.webp"
+    { printf '\002'; cat "$seeds/image/$orientation.webp"; } > "$seeds/exif/$orientation.webp"
+done
 
 export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -154,8 +154,10 @@ void MosaicorFrame::Impl::OnSave()
 
 void MosaicorFrame::Impl::SaveTo(const wxString& path)
 {
-    if (!m_imagePane.Save(path))
-        ShowError(GetAppStrings().MsgFailedOutputFile);
+    if (m_imagePane.Save(path))
+        return;
+    const wxString refusal = m_imagePane.SaveRefusal(path);
+    ShowError(refusal.empty() ? GetAppStrings().MsgFailedOutputFile : refusal);
 }
 
 // A stored index the wildcard has no filter for (a hand-edited settings file)

@@ -149,8 +149,10 @@ int Render(const wxString& layoutPath, const wxString& output, const std::option
     const TMyImageRead::CacheScope cache;
     TMyConstructLayout layout;
     layout.Update(construct);
-    if (!layout.Save(construct, output))
-        return Fail(output + ": " + GetAppStrings().MsgFailedOutputFile);
+    if (!layout.Save(construct, output)) {
+        const wxString refusal = layout.SaveRefusal(construct, output);
+        return Fail(output + ": " + (refusal.empty() ? GetAppStrings().MsgFailedOutputFile : refusal));
+    }
     return 0;
 }
 

@@ -131,9 +131,11 @@ TMyAppStrings::TMyAppStrings(bool withDisplayResources)
       GridColumnWidthFormat(_("%d")),
       GridRowHeightFormat(_("%d")),
       SaveWildcard(_("JPEG image (*.jpg;*.jpeg)|*.jpg;*.jpeg|Bitmap image (*.bmp)|*.bmp|"
-                     "TIFF image (*.tif;*.tiff)|*.tif;*.tiff|PNG image (*.png)|*.png")),
+                     "TIFF image (*.tif;*.tiff)|*.tif;*.tiff|PNG image (*.png)|*.png|"
+                     "WebP image (*.webp)|*.webp|AVIF image (*.avif)|*.avif")),
       LayoutWildcard(_("Mosaicor layout (*.mosaic)|*.mosaic")),
-      ImageExtensions(ExtractFilterExtensions(SaveWildcard)),
+      SourceOnlyWildcard(_("HEIF image (*.heic;*.heif)|*.heic;*.heif")),
+      ImageExtensions(ExtractFilterExtensions(SaveWildcard + "|" + SourceOnlyWildcard)),
       DefaultFileNameFormat(_("%Y%m%d_%H%M%S")),
       DefaultWindowPlacement(MakeDefaultWindowPlacement()),
       DefaultImagePaneSize(300, 300),
@@ -240,7 +242,16 @@ TMyAppStrings::TMyAppStrings(bool withDisplayResources)
       ValSpacingColumns("SpacingColumns"),
       ValSpacingRows("SpacingRows"),
       ValSpacingMargin("SpacingMargin"),
-      ValSpacingSameGutters("SpacingSameGutters")
+      ValSpacingSameGutters("SpacingSameGutters"),
+      DefaultWebpQuality(90),
+      DefaultAvifQuality(70),
+      // The speed libheif's AV1 encoder (aom) starts with.
+      DefaultAvifSpeed(6),
+      ValWebpQuality("WebpQuality"),
+      ValWebpLossless("WebpLossless"),
+      ValAvifQuality("AvifQuality"),
+      ValAvifSpeed("AvifSpeed"),
+      MsgWebpTooLarge(_("A WebP picture can be at most 16383 pixels wide and high; this one would be %dWx%dH."))
 {
 }
 

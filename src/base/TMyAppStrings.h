@@ -122,6 +122,9 @@ public:
     // I. Save dialog texts
     wxString SaveWildcard;
     wxString LayoutWildcard;
+    // The formats that are read but not written (HEIC, HEIF): their
+    // extensions join the save wildcard's in the image extension set.
+    wxString SourceOnlyWildcard;
     std::set<wxString> ImageExtensions;
     wxString DefaultFileNameFormat;
 
@@ -270,6 +273,17 @@ public:
     const char* ValSpacingRows;
     const char* ValSpacingMargin;
     const char* ValSpacingSameGutters;
+
+    // Z. WebP and AVIF output: option defaults, settings value names and
+    // the refusal of a picture too large for WebP (width, height).
+    int DefaultWebpQuality;
+    int DefaultAvifQuality;
+    int DefaultAvifSpeed;
+    const char* ValWebpQuality;
+    const char* ValWebpLossless;
+    const char* ValAvifQuality;
+    const char* ValAvifSpeed;
+    wxString MsgWebpTooLarge;
 
 private:
     TMyAppStrings(bool withDisplayResources);

@@ -1,5 +1,9 @@
 #include "construct/NMyImageOutput.h"
 
+#include <wx/filename.h>
+
+#include "base/TMyAppStrings.h"
+#include "image/NMyImageTypes.h"
 #include "settings/TMyOptionStore.h"
 
 namespace {
@@ -10,6 +14,8 @@ const wxString FormatOptions[] = {
     wxIMAGE_OPTION_QUALITY,          wxIMAGE_OPTION_BMP_FORMAT,        wxIMAGE_OPTION_TIFF_PHOTOMETRIC,
     wxIMAGE_OPTION_TIFF_BITSPERSAMPLE, wxIMAGE_OPTION_TIFF_COMPRESSION, wxIMAGE_OPTION_PNG_FORMAT,
     wxIMAGE_OPTION_PNG_BITDEPTH,     wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL,
+    NMyImageOutput::OptionWebpQuality, NMyImageOutput::OptionWebpLossless, NMyImageOutput::OptionAvifQuality,
+    NMyImageOutput::OptionAvifSpeed,
 };
 
 // The PNG handler writes 8 bits per sample whatever the format.
@@ -34,6 +40,28 @@ void SetFormatOptions(wxImage& picture, int resolutionX, int resolutionY, int re
     picture.SetOption(wxIMAGE_OPTION_PNG_FORMAT, options.PngFormat());
     picture.SetOption(wxIMAGE_OPTION_PNG_BITDEPTH, PngBitDepth);
     picture.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, options.PngCompressionLevel());
+    picture.SetOption(OptionWebpQuality, options.WebpQuality());
+    picture.SetOption(OptionWebpLossless, options.WebpLossless() ? 1 : 0);
+    picture.SetOption(OptionAvifQuality, options.AvifQuality());
+    picture.SetOption(OptionAvifSpeed, options.AvifSpeed());
+}
+
+wxBitmapType OutputType(const wxString& path)
+{
+    const wxString extension = wxFileName(path).GetExt().Lower();
+    if (extension == "webp")
+        return NMyImageTypes::Webp;
+    if (extension == "avif")
+        return NMyImageTypes::Avif;
+    const wxImageHandler* handler = extension.empty() ? nullptr : wxImage::FindHandler(extension, wxBITMAP_TYPE_ANY);
+    return handler ? handler->GetType() : wxBITMAP_TYPE_INVALID;
+}
+
+wxString SizeRefusal(wxBitmapType type, const wxSize& size)
+{
+    if (type == NMyImageTypes::Webp && (size.x > MaxWebpSide || size.y > MaxWebpSide))
+        return wxString::Format(GetAppStrings().MsgWebpTooLarge, size.x, size.y);
+    return wxString();
 }
 
 void CopyFormatOptions(const wxImage& from, wxImage& to)

@@ -8,10 +8,30 @@
 // Writing the composed picture to its output file.
 namespace NMyImageOutput {
 
+// The image options of the WebP and AVIF writers, which the toolkit has no
+// names for: quality 1..100, lossless 0 or 1, encoder speed 0..9.
+constexpr const char* OptionWebpQuality = "WebpQuality";
+constexpr const char* OptionWebpLossless = "WebpLossless";
+constexpr const char* OptionAvifQuality = "AvifQuality";
+constexpr const char* OptionAvifSpeed = "AvifSpeed";
+
+// The longest side a WebP picture can have.
+constexpr int MaxWebpSide = 16383;
+
 // Sets every output format option on `picture`, whatever the file type (each
 // image handler reads only its own): the given resolution, then the JPEG,
-// BMP, TIFF and PNG options of the options store.
+// BMP, TIFF, PNG, WebP and AVIF options of the options store.
 void SetFormatOptions(wxImage& picture, int resolutionX, int resolutionY, int resolutionUnit);
+
+// The type a picture saved to `path` is written as, by the path's extension
+// in any case: WebP and AVIF (NMyImageTypes), or the type of the toolkit's
+// handler for the extension; wxBITMAP_TYPE_INVALID when there is none.
+wxBitmapType OutputType(const wxString& path);
+
+// Why a picture of `size` cannot be written as `type`, known before a byte is
+// written (a WebP picture larger than MaxWebpSide on a side); empty when it
+// can. The text is the program's message for the user.
+wxString SizeRefusal(wxBitmapType type, const wxSize& size);
 
 // Copies the options SetFormatOptions sets from one picture to another.
 void CopyFormatOptions(const wxImage& from, wxImage& to);

@@ -57,7 +57,8 @@ struct Placement {
               cell, wxSize(element.GetTrimmedWidth(), element.GetTrimmedHeight()), element.GetAlign())),
           clip(Intersection(wxRect(placed, wxSize(element.GetTrimmedWidth(), element.GetTrimmedHeight())),
                             wxRect(picture))),
-          source(std::make_unique<TMyElementSource>(element, settings.useExifOrientation, settings.invalidImage))
+          source(std::make_unique<TMyElementSource>(element, settings.useExifOrientation, settings.background,
+                                                    settings.invalidImage))
     {
     }
 

@@ -131,8 +131,9 @@ struct TMyConstruct::Snapshot {
     double zoom;
     ElementMap elements;
     TMySpacing spacing;
-    // Read with the other Exif setting: read again when restored, at any zoom.
-    bool readWithOtherExif = false;
+    // Read with another Exif setting or background colour: read again when
+    // restored, at any zoom.
+    bool readWithOtherOptions = false;
     // Given by Push, kept while the entry lives (a zoom change updates it in place).
     std::uint64_t id = 0;
 };
@@ -184,12 +185,12 @@ public:
     void Restore(size_t position)
     {
         Snapshot& entry = history[position];
-        if (entry.readWithOtherExif || std::fabs(entry.zoom - zoom) > GetAppStrings().ZoomTolerance) {
+        if (entry.readWithOtherOptions || std::fabs(entry.zoom - zoom) > GetAppStrings().ZoomTolerance) {
             PrepareReload(entry.elements, zoom);
             for (auto& [key, element] : entry.elements)
                 element.Reload(zoom);
             entry.zoom = zoom;
-            entry.readWithOtherExif = false;
+            entry.readWithOtherOptions = false;
         }
         elements = DeepCopy(entry.elements);
         spacing = entry.spacing;
@@ -462,7 +463,14 @@ void TMyConstruct::ApplyOptions()
     // show and save each file as it is now read, not half cut off.
     if (GetOptionStore().IsChanged(GetAppStrings().ValUseExifOrientation))
         for (Snapshot& entry : m_impl->history)
-            entry.readWithOtherExif = true;
+            entry.readWithOtherOptions = true;
+    // Transparent pixels show the background colour: the pictures are read
+    // again over the new one, and so are those of the history when restored.
+    if (GetOptionStore().IsChanged(GetAppStrings().ValBackgroundColor)) {
+        for (Snapshot& entry : m_impl->history)
+            entry.readWithOtherOptions = true;
+        SetZoom(m_impl->zoom);
+    }
     TrimHistory();
 }
 

@@ -94,7 +94,8 @@ public:
     // spacing stays, so that a preview a dialog shows meanwhile is never
     // recorded. Adds no entry.
     void SetZoom(double zoom);
-    // Applies changed options: placeholder colour and undo depth.
+    // Applies changed options: placeholder colour, undo depth, and a new
+    // background colour, which transparent pictures are read again over.
     void ApplyOptions();
     // Keeps at most UndoRedoMaximum undo steps while the current entry is the last.
     void TrimHistory();

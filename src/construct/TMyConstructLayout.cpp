@@ -308,7 +308,7 @@ std::optional<TMyElementGeometry> TMyConstructLayout::ElementGeometry(const TMyC
 
 bool TMyConstructLayout::Save(const TMyConstruct& construct, const wxString& path) const
 {
-    if (construct.IsEmpty())
+    if (construct.IsEmpty() || !SaveRefusal(construct, path).empty())
         return false;
     const TMyOptionStore& options = GetOptionStore();
     const TMyBandComposer::Settings settings{options.BackgroundColor(), options.InvalidImageColor(),
@@ -322,8 +322,8 @@ bool TMyConstructLayout::Save(const TMyConstruct& construct, const wxString& pat
     // The caller reports a failure with the program's own message; the
     // toolkit's messages and the reason in `ignored` would only repeat it.
     wxLogNull quiet;
-    const wxImageHandler* handler = wxImage::FindHandler(wxFileName(path).GetExt().Lower(), wxBITMAP_TYPE_ANY);
-    if (!handler)
+    const wxBitmapType type = NMyImageOutput::OutputType(path);
+    if (type == wxBITMAP_TYPE_INVALID)
         return false;
     const TMyImageData& first = construct.GetElements().begin()->second;
     wxImage formatOptions(1, 1, false);
@@ -336,7 +336,7 @@ bool TMyConstructLayout::Save(const TMyConstruct& construct, const wxString& pat
     return NMyFileReplace::Replace(
         path,
         [&](wxOutputStream& out) {
-            const std::unique_ptr<TMyRowWriter> writer = TMyRowWriter::Create(handler->GetType(), formatOptions, settings.threads);
+            const std::unique_ptr<TMyRowWriter> writer = TMyRowWriter::Create(type, formatOptions, settings.threads);
             return writer->Start(out, size)
                    && composer.Compose([&writer](unsigned char* rows, int count) {
                           return writer->WriteRows(rows, count);
@@ -344,6 +344,13 @@ bool TMyConstructLayout::Save(const TMyConstruct& construct, const wxString& pat
                    && writer->Finish();
         },
         ignored);
+}
+
+wxString TMyConstructLayout::SaveRefusal(const TMyConstruct& construct, const wxString& path) const
+{
+    if (construct.IsEmpty())
+        return wxString();
+    return NMyImageOutput::SizeRefusal(NMyImageOutput::OutputType(path), OutputSize());
 }
 
 TMyConstructLayout::VisibleBlock TMyConstructLayout::VisiblePart(const wxSize& size, const TMyTrims& trims)

@@ -131,8 +131,13 @@ public:
     // and writes it by the path's extension with the output format options,
     // a band of rows at a time (TMyBandComposer, TMyRowWriter). False (and
     // any existing file untouched) for an empty construct, an unknown
-    // extension, a failed write or a source that stops decoding half way.
+    // extension, a picture SaveRefusal refuses, a failed write or a source
+    // that stops decoding half way.
     bool Save(const TMyConstruct& construct, const wxString& path) const;
+    // The message for the user when the construct's picture cannot be saved
+    // to `path` for a reason known before anything is written (a WebP
+    // picture larger than the format allows); empty otherwise. After Update.
+    wxString SaveRefusal(const TMyConstruct& construct, const wxString& path) const;
 
     // The part of an image of `size` that trims leave visible, and its offset
     // from the element's placed position (negative trims leave margins).

@@ -37,12 +37,14 @@ bool NeedsNoTurn(const wxString& path, int rotation, bool useExifOrientation)
 } // namespace
 
 struct TMyElementSource::Impl {
-    Impl(const TMyImageData& element, bool useExifOrientation, const wxColour& invalidColour)
+    Impl(const TMyImageData& element, bool useExifOrientation, const wxColour& background,
+         const wxColour& invalidColour)
         : path(element.GetPath()),
           rotation(element.GetRotation()),
           lastKnownSize(element.GetWidth(), element.GetHeight()),
           displaySize(element.GetDisplayWidth(), element.GetDisplayHeight()),
           useExifOrientation(useExifOrientation),
+          background(background),
           invalidColour(invalidColour),
           display(element.ClaimDisplayJob(useExifOrientation))
     {
@@ -78,7 +80,7 @@ struct TMyElementSource::Impl {
     {
         // A file that is gone, or whose data fails although its header
         // reads, gets the stand-in.
-        picture = TMyImageRead(path, useExifOrientation).GetOriented(rotation);
+        picture = TMyImageRead(path, useExifOrientation, background).GetOriented(rotation);
         if (!picture.IsOk())
             picture = Filled(lastKnownSize, invalidColour);
         size = picture.IsOk() ? picture.GetSize() : wxSize();
@@ -102,6 +104,7 @@ struct TMyElementSource::Impl {
     const wxSize lastKnownSize;
     const wxSize displaySize;
     const bool useExifOrientation;
+    const wxColour background;
     const wxColour invalidColour;
     // The element's display picture when this source makes it.
     TMyDisplayJobs::Claim display;
@@ -118,8 +121,8 @@ struct TMyElementSource::Impl {
 };
 
 TMyElementSource::TMyElementSource(const TMyImageData& element, bool useExifOrientation,
-                                   const wxColour& invalidColour)
-    : m_impl(std::make_unique<Impl>(element, useExifOrientation, invalidColour))
+                                   const wxColour& background, const wxColour& invalidColour)
+    : m_impl(std::make_unique<Impl>(element, useExifOrientation, background, invalidColour))
 {
 }
 

@@ -22,7 +22,10 @@ class TMyImageData;
 // Touches no option store: safe on a worker thread, one thread at a time.
 class TMyElementSource {
 public:
-    TMyElementSource(const TMyImageData& element, bool useExifOrientation, const wxColour& invalidColour);
+    // Transparent pixels show `background`. The colours are copied here, on
+    // the calling thread, and only read afterwards.
+    TMyElementSource(const TMyImageData& element, bool useExifOrientation, const wxColour& background,
+                     const wxColour& invalidColour);
     ~TMyElementSource();
     TMyElementSource(const TMyElementSource&) = delete;
     TMyElementSource& operator=(const TMyElementSource&) = delete;

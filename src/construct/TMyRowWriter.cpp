@@ -1,13 +1,20 @@
 #include "construct/TMyRowWriter.h"
 
+#include "construct/TMyAvifRowWriter.h"
 #include "construct/TMyBmpRowWriter.h"
 #include "construct/TMyJpegRowWriter.h"
 #include "construct/TMyPictureRowWriter.h"
 #include "construct/TMyPngRowWriter.h"
 #include "construct/TMyTiffRowWriter.h"
+#include "construct/TMyWebpRowWriter.h"
+#include "image/NMyImageTypes.h"
 
 std::unique_ptr<TMyRowWriter> TMyRowWriter::Create(wxBitmapType type, const wxImage& options, unsigned threads)
 {
+    if (type == NMyImageTypes::Webp)
+        return CreateWebpRowWriter(options);
+    if (type == NMyImageTypes::Avif)
+        return CreateAvifRowWriter(options);
     switch (type) {
     case wxBITMAP_TYPE_JPEG:
         return std::make_unique<TMyJpegRowWriter>(options);

@@ -16,11 +16,12 @@ public:
     virtual ~TMyRowWriter() = default;
 
     // The writer for a file type with the output options set on `options`
-    // (NMyImageOutput::SetFormatOptions). Formats that need the whole picture
-    // before the first byte (a palette chosen from every pixel) and the
-    // toolkit's other formats get a writer that collects the rows and hands
-    // the picture to the toolkit's handler. A writer that encodes on several
-    // threads uses up to `threads` of them.
+    // (NMyImageOutput::SetFormatOptions); WebP and AVIF by their
+    // NMyImageTypes. Formats that need the whole picture before the first
+    // byte (a palette chosen from every pixel) and the toolkit's other
+    // formats get a writer that collects the rows and hands the picture to
+    // the toolkit's handler. A writer that encodes on several threads uses up
+    // to `threads` of them.
     static std::unique_ptr<TMyRowWriter> Create(wxBitmapType type, const wxImage& options, unsigned threads);
 
     // Writes the header of a picture of `size` to `out`, which lives until Finish.

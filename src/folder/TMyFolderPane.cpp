@@ -35,7 +35,7 @@ namespace {
 TMyFolderThread::Options ReadWatchOptions()
 {
     const TMyOptionStore& store = GetOptionStore();
-    return {store.UseExifOrientation(), store.ThreadInterval(), store.GotImageCountMax()};
+    return {store.UseExifOrientation(), store.ThreadInterval(), store.GotImageCountMax(), 0, store.BackgroundColor()};
 }
 
 } // namespace

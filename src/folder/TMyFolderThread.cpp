@@ -189,6 +189,7 @@ private:
     // Set before the worker starts, read-only afterwards.
     const wxString m_directory;
     const bool m_useExifOrientation;
+    const wxColour m_background; // own data, as the frame colour
     const int m_thumbnailSide;
     const wxColour m_frameColour; // own data: the table's colour is copied on the GUI thread
     const wxImage m_missingThumbnail;
@@ -224,6 +225,7 @@ private:
 TMyFolderThread::Impl::Impl(const wxString& directory, const TMyFolderThread& owner)
     : m_directory(directory),
       m_useExifOrientation(owner.m_options.useExifOrientation),
+      m_background(owner.m_options.background.GetRGB()),
       m_thumbnailSide(GetAppStrings().ThumbnailSize),
       m_frameColour(GetAppStrings().ThumbnailFrameColour.GetRGB()),
       m_missingThumbnail(MissingThumbnail(owner.m_missingImage, m_thumbnailSide)),
@@ -390,7 +392,7 @@ wxImage TMyFolderThread::Impl::MakeThumbnail(const wxString& path) const
 {
     // Logging is switched off per thread: see Entry.
     wxLogNull silence;
-    const TMyImageRead read(path, m_useExifOrientation, &m_stopDecoding);
+    const TMyImageRead read(path, m_useExifOrientation, m_background, &m_stopDecoding);
     wxImage picture;
     if (read.IsOk())
         picture = read.GetThumbnail(0, ThumbnailTarget(read.GetSize(), m_thumbnailSide));
@@ -478,7 +480,8 @@ wxString TMyFolderThread::WithTrailingSeparator(const wxString& directory)
 
 void TMyFolderThread::ApplyOptions(const Options& options)
 {
-    const bool restart = options.useExifOrientation != m_options.useExifOrientation;
+    const bool restart = options.useExifOrientation != m_options.useExifOrientation ||
+                         options.background != m_options.background;
     m_options = options;
     if (!m_impl)
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <wx/colour.h>
 #include <wx/datetime.h>
 #include <wx/image.h>
 #include <wx/string.h>
@@ -53,6 +54,9 @@ public:
         int interval;   // length of one cycle in milliseconds (ThreadInterval)
         int64_t budget; // thumbnails made per cycle at most (GotImageCountMax)
         unsigned workers = 0;
+        // What transparent pixels of a thumbnail show (BackgroundColor;
+        // white unless given).
+        wxColour background{255, 255, 255};
     };
 
     using UpdatesHandler = std::function<void(const std::vector<UpdateLists>&)>;
@@ -75,8 +79,9 @@ public:
     // `directory` as SetDirectory takes it: with a path separator at its end.
     static wxString WithTrailingSeparator(const wxString& directory);
 
-    // A changed Exif setting restarts the watch (thumbnails depend on it); a
-    // changed interval, budget or worker count applies from the next cycle on.
+    // A changed Exif setting or background restarts the watch (thumbnails
+    // depend on them); a changed interval, budget or worker count applies
+    // from the next cycle on.
     void ApplyOptions(const Options& options);
 
 private:

@@ -11,6 +11,7 @@
 #include "image/NMyBoxAverage.h"
 #include "image/TMyDecoderScreen.h"
 #include "image/TMyJpegDecoder.h"
+#include "image/TMyPictureDecoder.h"
 #include "platform/TMyRegularFile.h"
 
 namespace {
@@ -116,6 +117,22 @@ wxImage DecodeJpeg(TMyJpegDecoder& decoder, const std::atomic<bool>* stop)
     return picture;
 }
 
+// A HEIF or WebP file decoded whole by its own library, typed.
+wxImage DecodePicture(TMyPictureDecoder& decoder, const std::atomic<bool>* stop)
+{
+    if (!decoder.IsOk())
+        return wxImage();
+    wxImage picture = decoder.ReadImage(wxSize(), stop);
+    if (picture.IsOk())
+        picture.SetType(decoder.GetType());
+    return picture;
+}
+
+unsigned char Blend(unsigned char colour, unsigned char background, unsigned alpha)
+{
+    return static_cast<unsigned char>((colour * alpha + background * (255 - alpha) + 127) / 255);
+}
+
 // Every decoder that claims the file is tried in turn, as the toolkit does
 // for an unknown type, but only on a file it can take safely. Each of these
 // steps leaves the stream at the file's start.
@@ -178,6 +195,8 @@ wxImage TMyImageCache::Decode(const wxString& path, const std::atomic<bool>* sto
     TMyJpegDecoder jpeg(path);
     if (jpeg.IsOk())
         return DecodeJpeg(jpeg, stop);
+    if (const std::unique_ptr<TMyPictureDecoder> picture = TMyPictureDecoder::Open(path))
+        return DecodePicture(*picture, stop);
     // Only a regular file is a picture; a pipe, a device or a directory is
     // not opened for the decoders at all.
     TMyRegularFile file(path);
@@ -191,6 +210,35 @@ wxImage TMyImageCache::Decode(const wxString& path, const std::atomic<bool>* sto
     TMyStoppableStream stoppable(file.GetStream(), *stop);
     wxImage picture = DecodeWithHandlers(stoppable);
     return stop->load() ? wxImage() : picture;
+}
+
+wxImage TMyImageCache::LayOver(const wxImage& image, const wxColour& background)
+{
+    if (!image.IsOk() || (!image.HasAlpha() && !image.HasMask()))
+        return image;
+    wxImage result(image.GetSize(), false);
+    if (!result.IsOk())
+        return result;
+    const std::size_t count = std::size_t(image.GetWidth()) * image.GetHeight();
+    const unsigned char* in = image.GetData();
+    const unsigned char* alpha = image.HasAlpha() ? image.GetAlpha() : nullptr;
+    const bool masked = image.HasMask();
+    const unsigned char maskRed = image.GetMaskRed();
+    const unsigned char maskGreen = image.GetMaskGreen();
+    const unsigned char maskBlue = image.GetMaskBlue();
+    const unsigned char back[3] = {background.Red(), background.Green(), background.Blue()};
+    unsigned char* out = result.GetData();
+    for (std::size_t i = 0; i < count; ++i, in += 3, out += 3) {
+        unsigned opacity = alpha ? alpha[i] : 255;
+        if (masked && in[0] == maskRed && in[1] == maskGreen && in[2] == maskBlue)
+            opacity = 0;
+        for (int channel = 0; channel < 3; ++channel)
+            out[channel] = Blend(in[channel], back[channel], opacity);
+    }
+    // The facts of the file (resolution options) are read from the decoded
+    // picture; the laid-over one keeps only its type.
+    result.SetType(image.GetType());
+    return result;
 }
 
 wxImage TMyImageCache::Impl::Load(const wxString& path)
@@ -215,13 +263,16 @@ wxImage TMyImageCache::Impl::Fit(const TMyDecodeStore::Picture& picture, const w
     return ScaleTo(*picture, size, quality);
 }
 
+wxImage TMyImageCache::Impl::Flatten(const wxImage& image, const wxColour& background)
+{
+    return LayOver(image, background);
+}
+
 wxImage TMyImageCache::Impl::Orient(const wxImage& image, int orientation, int rotation)
 {
     if (!image.IsOk())
         return image;
     wxImage result = image;
-    if (result.HasAlpha())
-        result.ClearAlpha();
     int turns = rotation;
     switch (orientation) {
     case 2: result = result.Mirror(true); break;
@@ -251,10 +302,12 @@ wxImage TMyImageCache::Impl::Rotate(const wxImage& image, bool clockwise)
 struct TMyImageCache::ImplCache::Maps {
     std::unique_ptr<TMyImageCache> computer;
     std::map<wxString, wxImage> decoded;
+    TMyResultsBySource flattened;
     TMyResultsBySource scaled;
     TMyFittedByDecode fitted;
     TMyResultsBySource oriented;
     TMyResultsBySource rotated;
+    wxColour background;
     double factor = 0;
     wxImageResizeQuality quality = wxIMAGE_QUALITY_NORMAL;
     int rotation = 0;
@@ -309,6 +362,18 @@ wxImage TMyImageCache::ImplCache::Fit(const TMyDecodeStore::Picture& picture, co
     wxImage result = m_maps->computer->Fit(picture, size, quality);
     m_maps->fitted.emplace(key, std::make_pair(picture, result));
     return result;
+}
+
+wxImage TMyImageCache::ImplCache::Flatten(const wxImage& image, const wxColour& background)
+{
+    if (!image.IsOk() || (!image.HasAlpha() && !image.HasMask()))
+        return image;
+    if (background != m_maps->background) {
+        m_maps->flattened.clear();
+        m_maps->background = background;
+    }
+    return FindOrCompute(m_maps->flattened, image,
+                         [&] { return m_maps->computer->Flatten(image, background); });
 }
 
 wxImage TMyImageCache::ImplCache::Orient(const wxImage& image, int orientation, int rotation)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <wx/colour.h>
 #include <wx/image.h>
 #include <wx/string.h>
 
@@ -35,7 +36,13 @@ public:
     // that size already).
     virtual wxImage Fit(const TMyDecodeStore::Picture& picture, const wxSize& size,
                         wxImageResizeQuality quality) = 0;
-    // Undoes the Exif orientation (1..8), then turns `rotation` quarter turns clockwise.
+    // The picture laid over `background` by its alpha channel (or its mask:
+    // a masked pixel shows the background), without alpha or mask; a
+    // picture without either is returned as it is.
+    virtual wxImage Flatten(const wxImage& image, const wxColour& background) = 0;
+    // Undoes the Exif orientation (1..8), then turns `rotation` quarter turns
+    // clockwise. The picture is turned as it is, alpha and all: transparency
+    // is Flatten's, before any scaling.
     virtual wxImage Orient(const wxImage& image, int orientation, int rotation) = 0;
     // A quarter turn, clockwise or counter-clockwise.
     virtual wxImage Rotate(const wxImage& image, bool clockwise) = 0;
@@ -63,11 +70,16 @@ public:
 
     // The decoding behind Load, with a stop signal: JPEG files that libjpeg
     // decodes to RGB go to TMyJpegDecoder (the toolkit's pixels and
-    // resolution options, without clearing the picture first), everything
-    // else to the toolkit's handlers. Once `stop` (if given) turns true the
-    // decode is abandoned and the result is not IsOk: the JPEG decoder looks
-    // at it between bands of rows, the handlers find their stream ending.
+    // resolution options, without clearing the picture first), HEIF and
+    // WebP files to TMyPictureDecoder, everything else to the toolkit's
+    // handlers. Once `stop` (if given) turns true the decode is abandoned and
+    // the result is not IsOk: the JPEG decoder looks at it between bands of
+    // rows, the HEIF and WebP decoders as they read, the handlers find their
+    // stream ending.
     static wxImage Decode(const wxString& path, const std::atomic<bool>* stop);
+    // The rule behind Flatten: each channel c of a pixel with alpha a becomes
+    // (c * a + b * (255 - a)) / 255, rounded, b the background's channel.
+    static wxImage LayOver(const wxImage& image, const wxColour& background);
 };
 
 // Computes every result anew and holds nothing.
@@ -76,15 +88,17 @@ public:
     wxImage Load(const wxString& path) override;
     wxImage Scale(const wxImage& image, double factor, wxImageResizeQuality quality) override;
     wxImage Fit(const TMyDecodeStore::Picture& picture, const wxSize& size, wxImageResizeQuality quality) override;
+    wxImage Flatten(const wxImage& image, const wxColour& background) override;
     wxImage Orient(const wxImage& image, int orientation, int rotation) override;
     wxImage Rotate(const wxImage& image, bool clockwise) override;
 };
 
 // Remembers results for the length of one operation: decoded images by path,
-// and scaled, oriented and rotated images by the identity of their source's
-// pixel buffer, fitted images by kept decode and size. Only one scale factor
-// and quality, one rotation and one turning direction are remembered at a
-// time; a change empties that map. Misses are computed by `computer` (the plain
+// and flattened, scaled, oriented and rotated images by the identity of their
+// source's pixel buffer, fitted images by kept decode and size. Only one
+// background, one scale factor and quality, one rotation and one turning
+// direction are remembered at a time; a change empties that map. Misses are
+// computed by `computer` (the plain
 // implementation unless given).
 class TMyImageCache::ImplCache : public TMyImageCache {
 public:
@@ -95,6 +109,7 @@ public:
     wxImage Load(const wxString& path) override;
     wxImage Scale(const wxImage& image, double factor, wxImageResizeQuality quality) override;
     wxImage Fit(const TMyDecodeStore::Picture& picture, const wxSize& size, wxImageResizeQuality quality) override;
+    wxImage Flatten(const wxImage& image, const wxColour& background) override;
     wxImage Orient(const wxImage& image, int orientation, int rotation) override;
     wxImage Rotate(const wxImage& image, bool clockwise) override;
 

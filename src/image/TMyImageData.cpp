@@ -96,10 +96,14 @@ public:
         displaySize = rotation % 2 == 1 ? wxSize(upright.y, upright.x) : upright;
         pending = std::make_shared<PendingDisplay>();
         pending->useExifOrientation = GetOptionStore().UseExifOrientation();
+        // The colour goes to the worker as a number: the toolkit's colours
+        // count their references without locks.
         pending->job = TMyDisplayJobs::Shared().Start(
             [path = wxString(path), rotation = rotation, zoom, exif = pending->useExifOrientation,
+             background = GetOptionStore().BackgroundColor().GetRGB(),
              quality = GetAppStrings().ScaleQuality](const std::atomic<bool>& stop) {
-                return TMyImageRead(path, exif, &stop).GetScaledOriented(rotation, zoom, quality);
+                const wxColour colour(background);
+                return TMyImageRead(path, exif, colour, &stop).GetScaledOriented(rotation, zoom, quality);
             });
     }
 

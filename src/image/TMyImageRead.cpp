@@ -14,6 +14,8 @@
 #include "image/TMyDecodeStore.h"
 #include "image/TMyImageCache.h"
 #include "image/TMyJpegDecoder.h"
+#include "image/TMyPictureDecoder.h"
+#include "image/NMyImageTypes.h"
 #include "platform/TMyRegularFile.h"
 #include "settings/TMyOptionStore.h"
 
@@ -75,6 +77,43 @@ bool FindJpegExif(std::istream& in)
     }
 }
 
+std::uint32_t ReadLittle32(std::istream& in)
+{
+    return TMyEndian::Little().Read32(in);
+}
+
+// Walks a WebP file's RIFF chunks up to its EXIF chunk; the stream is then
+// at the chunk's TIFF header (after an "Exif\0\0" some writers put first).
+bool FindWebpExif(std::istream& in)
+{
+    static const std::array<char, 4> Riff{'R', 'I', 'F', 'F'};
+    static const std::array<char, 4> Webp{'W', 'E', 'B', 'P'};
+    static const std::array<char, 4> Exif{'E', 'X', 'I', 'F'};
+    static const std::array<char, 6> ExifId{'E', 'x', 'i', 'f', '\0', '\0'};
+    std::array<char, 4> id{};
+    if (!in.read(id.data(), id.size()) || id != Riff)
+        return false;
+    ReadLittle32(in);
+    if (!in.read(id.data(), id.size()) || id != Webp)
+        return false;
+    while (in.read(id.data(), id.size())) {
+        const std::uint32_t size = ReadLittle32(in);
+        if (!in)
+            return false;
+        if (id == Exif) {
+            std::array<char, 6> prefix{};
+            if (!in.read(prefix.data(), prefix.size()))
+                return false;
+            return prefix == ExifId || static_cast<bool>(in.seekg(-6, std::ios::cur));
+        }
+        // Chunks are padded to an even length; their data is passed over
+        // without reading it.
+        if (!in.seekg(static_cast<std::streamoff>(size) + (size & 1), std::ios::cur))
+            return false;
+    }
+    return false;
+}
+
 // The byte order named by a TIFF header's first two bytes, or null.
 const TMyEndian* ReadByteOrder(std::istream& in)
 {
@@ -124,6 +163,8 @@ int ReadFileOrientation(const wxString& path, wxBitmapType type)
     wxStdInputStream in(file.GetStream());
     if (type == wxBITMAP_TYPE_JPEG && !FindJpegExif(in))
         return Upright;
+    if (type == NMyImageTypes::Webp && !FindWebpExif(in))
+        return Upright;
     return ReadTiffOrientation(in);
 }
 
@@ -139,10 +180,13 @@ int OrientationLeftByDecoder(wxBitmapType type, int orientation)
     return TiffLeft[orientation];
 }
 
-// The Exif orientation recorded for a file of `type`, 1 where none counts.
+// The Exif orientation recorded for a file of `type`, 1 where none counts. A
+// HEIF file's Exif data is not among them: libheif has turned the picture by
+// the file's own transformations already.
 int RecordedOrientation(const wxString& path, wxBitmapType type, bool useExifOrientation)
 {
-    if (!useExifOrientation || (type != wxBITMAP_TYPE_JPEG && type != wxBITMAP_TYPE_TIFF))
+    const bool recorded = type == wxBITMAP_TYPE_JPEG || type == wxBITMAP_TYPE_TIFF || type == NMyImageTypes::Webp;
+    if (!useExifOrientation || !recorded)
         return Upright;
     return ReadFileOrientation(path, type);
 }
@@ -187,18 +231,24 @@ TMyFileFacts FactsOf(const TMyJpegDecoder& header)
     return facts;
 }
 
+// A HEIF or WebP file: the size as shown; such files record no resolution.
+TMyFileFacts FactsOf(const TMyPictureDecoder& header)
+{
+    return {true, header.GetType(), header.GetSize(), {}, {}, {}};
+}
+
 // `upright` in the stored picture's terms.
 wxSize Stored(const wxSize& upright, int orientation)
 {
     return IsTransposing(orientation) ? wxSize(upright.y, upright.x) : upright;
 }
 
-// `picture` at exactly `size`.
-wxImage Sized(const wxImage& picture, const wxSize& size)
+// `picture` at exactly `size`, scaled with `quality`.
+wxImage Sized(const wxImage& picture, const wxSize& size, wxImageResizeQuality quality)
 {
     if (!picture.IsOk() || picture.GetSize() == size)
         return picture;
-    return TMyImageCache::ScaleTo(picture, size);
+    return TMyImageCache::ScaleTo(picture, size, quality);
 }
 
 // Prepares the reduced decode of `path` for `factor`. A decode that fails
@@ -219,36 +269,69 @@ void PrepareOne(const wxString& path, double factor)
 
 class TMyImageRead::Impl {
 public:
-    Impl(const wxString& path, bool useExifOrientation, const std::atomic<bool>* stop)
-        : path(path), stop(stop), opened(std::make_unique<TMyJpegDecoder>(path))
+    Impl(const wxString& path, bool useExifOrientation, const wxColour& background, const std::atomic<bool>* stop)
+        : path(path),
+          stop(stop),
+          backgroundRed(background.Red()),
+          backgroundGreen(background.Green()),
+          backgroundBlue(background.Blue()),
+          opened(std::make_unique<TMyJpegDecoder>(path))
     {
         lazyJpeg = opened->IsOk();
         if (lazyJpeg) {
             facts = FactsOf(*opened);
         } else {
             opened.reset();
-            decoded = stop ? TMyImageCache::Decode(path, stop) : TMyImageCache::Reading().Load(path);
-            facts = FactsOf(decoded);
+            OpenOther();
         }
         const int recorded = RecordedOrientation(path, facts.type, useExifOrientation && facts.ok);
         orientation = OrientationLeftByDecoder(facts.type, recorded);
     }
 
-    // The full-size picture, decoded on first use for a JPEG; not IsOk if the
-    // file no longer decodes to the size its header gave.
+    // A HEIF or WebP file has its header read; any other file is decoded.
+    void OpenOther()
+    {
+        openedPicture = TMyPictureDecoder::Open(path);
+        if (openedPicture) {
+            lazyPicture = openedPicture->IsOk();
+            if (lazyPicture)
+                facts = FactsOf(*openedPicture);
+            else
+                openedPicture.reset();
+            return;
+        }
+        decoded = stop ? TMyImageCache::Decode(path, stop) : TMyImageCache::Reading().Load(path);
+        facts = FactsOf(decoded);
+    }
+
+    bool IsLazy() const { return lazyJpeg || lazyPicture; }
+
+    // The full-size picture, decoded on first use for a JPEG, HEIF or WebP
+    // file; not IsOk if the file no longer decodes to the size its header
+    // gave.
     const wxImage& Full() const
     {
-        if (!lazyJpeg)
+        if (!IsLazy())
             return decoded;
         std::call_once(fullDecoded, [this] {
             wxImage picture = stop ? TMyImageCache::Decode(path, stop) : TMyImageCache::Reading().Load(path);
             if (!picture.IsOk())
-                if (const std::unique_ptr<TMyJpegDecoder> header = TakeOpened())
-                    picture = header->ReadImage(stop);
+                picture = DecodeOpened();
             if (picture.IsOk() && picture.GetSize() == facts.stored)
                 full = picture;
         });
         return full;
+    }
+
+    // The whole picture from the decoder that read the header, when it is
+    // still unused: the path may lead to another file by now.
+    wxImage DecodeOpened() const
+    {
+        if (const std::unique_ptr<TMyJpegDecoder> header = TakeOpened())
+            return header->ReadImage(stop);
+        if (const std::unique_ptr<TMyPictureDecoder> header = TakeOpenedPicture())
+            return header->ReadImage(wxSize(), stop);
+        return wxImage();
     }
 
     // The decoder that read the header, for the first decode only; null once
@@ -260,15 +343,40 @@ public:
         return std::move(opened);
     }
 
-    // The JPEG at the smallest reduction still at least `target`, from the
-    // opened file while it is unused.
+    std::unique_ptr<TMyPictureDecoder> TakeOpenedPicture() const
+    {
+        std::lock_guard<std::mutex> lock(openedMutex);
+        return std::move(openedPicture);
+    }
+
+    // The smallest picture at least `target` a JPEG, HEIF or WebP file gives
+    // cheaply, from the opened file while it is unused.
     wxImage AtLeast(const wxSize& target) const
     {
+        if (lazyPicture) {
+            std::unique_ptr<TMyPictureDecoder> decoder = TakeOpenedPicture();
+            if (!decoder)
+                decoder = TMyPictureDecoder::Open(path);
+            return decoder && decoder->GetType() == facts.type ? decoder->ReadImage(target, stop) : wxImage();
+        }
         std::unique_ptr<TMyJpegDecoder> decoder = TakeOpened();
         if (!decoder)
             decoder = std::make_unique<TMyJpegDecoder>(path);
         decoder->ScaleToAtLeast(target);
         return decoder->ReadImage(stop);
+    }
+
+    // Whether a HEIF or WebP file gives a picture for `target` that is
+    // smaller than the whole one.
+    bool HasSmallerPicture(const wxSize& target) const
+    {
+        if (!lazyPicture)
+            return false;
+        std::lock_guard<std::mutex> lock(openedMutex);
+        if (!openedPicture)
+            return true;
+        const wxSize read = openedPicture->GetReadSize(target);
+        return read.x < facts.stored.x || read.y < facts.stored.y;
     }
 
     // The reduced decode kept for the file, or made from the opened file
@@ -281,10 +389,20 @@ public:
         return header ? TMyDecodeStore::Decode(*header, target, stop) : nullptr;
     }
 
+    // The colour transparent pixels show, made afresh for each use: the
+    // toolkit's colours count their references without locks, and readers
+    // live on workers.
+    wxColour Background() const { return wxColour(backgroundRed, backgroundGreen, backgroundBlue); }
+
     const wxString path;
     const std::atomic<bool>* const stop;
+    const unsigned char backgroundRed;
+    const unsigned char backgroundGreen;
+    const unsigned char backgroundBlue;
     // A JPEG that TMyJpegDecoder takes: decoded only as each picture is asked for.
     bool lazyJpeg = false;
+    // A HEIF or WebP file: the same.
+    bool lazyPicture = false;
     TMyFileFacts facts;
     // The decoded picture exactly as the decoder delivered it (other formats).
     wxImage decoded;
@@ -294,22 +412,19 @@ public:
 private:
     mutable std::mutex openedMutex;
     mutable std::unique_ptr<TMyJpegDecoder> opened;
+    mutable std::unique_ptr<TMyPictureDecoder> openedPicture;
     mutable std::once_flag fullDecoded;
     mutable wxImage full;
 };
 
 TMyImageRead::TMyImageRead(const wxString& path)
-    : TMyImageRead(path, GetOptionStore().UseExifOrientation())
+    : TMyImageRead(path, GetOptionStore().UseExifOrientation(), GetOptionStore().BackgroundColor())
 {
 }
 
-TMyImageRead::TMyImageRead(const wxString& path, bool useExifOrientation)
-    : TMyImageRead(path, useExifOrientation, nullptr)
-{
-}
-
-TMyImageRead::TMyImageRead(const wxString& path, bool useExifOrientation, const std::atomic<bool>* stop)
-    : m_impl(std::make_shared<const Impl>(path, useExifOrientation, stop))
+TMyImageRead::TMyImageRead(const wxString& path, bool useExifOrientation, const wxColour& background,
+                           const std::atomic<bool>* stop)
+    : m_impl(std::make_shared<const Impl>(path, useExifOrientation, background, stop))
 {
 }
 
@@ -345,7 +460,9 @@ int TMyImageRead::GetResolutionUnit() const
 
 wxImage TMyImageRead::GetOriented(int rotation) const
 {
-    return TMyImageCache::Reading().Orient(m_impl->Full(), m_impl->orientation, rotation);
+    TMyImageCache& implementation = TMyImageCache::Reading();
+    const wxImage flat = implementation.Flatten(m_impl->Full(), m_impl->Background());
+    return implementation.Orient(flat, m_impl->orientation, rotation);
 }
 
 wxImage TMyImageRead::GetScaledOriented(int rotation, double factor) const
@@ -361,8 +478,14 @@ wxImage TMyImageRead::GetScaledOriented(int rotation, double factor, wxImageResi
         if (const TMyDecodeStore::Picture reduced = m_impl->Reduced(target))
             return implementation.Orient(implementation.Fit(reduced, target, quality), m_impl->orientation,
                                          rotation);
-    const wxImage scaled = implementation.Scale(m_impl->Full(), factor, quality);
-    return implementation.Orient(scaled, m_impl->orientation, rotation);
+    if (m_impl->HasSmallerPicture(target)) {
+        const wxImage reduced = m_impl->AtLeast(target);
+        if (reduced.IsOk() && reduced.GetWidth() >= target.x && reduced.GetHeight() >= target.y)
+            return implementation.Orient(Sized(implementation.Flatten(reduced, m_impl->Background()), target, quality),
+                                         m_impl->orientation, rotation);
+    }
+    const wxImage flat = implementation.Flatten(m_impl->Full(), m_impl->Background());
+    return implementation.Orient(implementation.Scale(flat, factor, quality), m_impl->orientation, rotation);
 }
 
 bool TMyImageRead::CanScaleLater(double factor) const
@@ -381,8 +504,10 @@ wxImage TMyImageRead::GetThumbnail(int rotation, const wxSize& target) const
     // A sliver of a picture still gets a one-pixel-wide thumbnail.
     const wxSize upright(std::max(target.x, 1), std::max(target.y, 1));
     const wxSize size = Stored(upright, m_impl->orientation);
-    const wxImage source = m_impl->lazyJpeg ? m_impl->AtLeast(size) : m_impl->decoded;
-    return TMyImageCache::Reading().Orient(Sized(source, size), m_impl->orientation, rotation);
+    const wxImage source = m_impl->IsLazy() ? m_impl->AtLeast(size) : m_impl->decoded;
+    TMyImageCache& implementation = TMyImageCache::Reading();
+    const wxImage flat = implementation.Flatten(source, m_impl->Background());
+    return implementation.Orient(Sized(flat, size, GetAppStrings().ScaleQuality), m_impl->orientation, rotation);
 }
 
 int TMyImageRead::ReadExifOrientation(const wxString& path, const wxImage& decoded)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <wx/colour.h>
 #include <wx/gdicmn.h>
 #include <wx/image.h>
 #include <wx/string.h>
@@ -10,15 +11,23 @@
 #include <vector>
 
 // One decoded image file with its Exif orientation. Every picture handed out
-// is turned upright first and then by the caller's clockwise quarter turns
+// is laid over the background colour by its transparency (alpha channel or
+// mask), turned upright and then by the caller's clockwise quarter turns
 // (rotation 0..3). Copies share the decoded picture.
 //
-// A JPEG that libjpeg decodes to RGB is only opened for its header here: each
-// picture is decoded at the size it is asked for, the scaled ones at a
-// reduced scale (DCT scaling) that is then box-scaled to the exact size, so
-// they may differ from a scaled full decode by a few levels. The full-size
-// picture always has the toolkit's exact pixels. Other formats are decoded
-// whole when the reader is made.
+// A JPEG that libjpeg decodes to RGB, and a HEIF or WebP file
+// (TMyPictureDecoder), is only opened for its header here: each picture is
+// decoded at the size it is asked for, the scaled ones from a reduced decode
+// (a JPEG's DCT scaling, a HEIF file's thumbnail image, WebP's scaling) that
+// is then box-scaled to the exact size, so they may differ from a scaled
+// full decode by a few levels. The full-size picture always has the
+// decoder's exact pixels. Other formats are decoded whole when the reader is
+// made.
+//
+// Orientation: a JPEG's and a TIFF's Exif orientation and the one in a WebP
+// file's EXIF chunk are honoured when the option says so; a HEIF file comes
+// turned as its own transformations say, and an Exif orientation inside it
+// is never applied on top.
 //
 // One reader and its copies belong to one thread: copies share the decoded
 // picture, whose reference count is not atomic. Readers on different threads
@@ -27,15 +36,18 @@
 class TMyImageRead {
 public:
     // Reads the file; `UseExifOrientation` of the options store decides
-    // whether the Exif orientation is honoured. GUI thread only, as the store is.
+    // whether the Exif orientation is honoured, and transparent pixels show
+    // its `BackgroundColor`. GUI thread only, as the store is.
     explicit TMyImageRead(const wxString& path);
-    // The same with the option given by the caller; the form for worker
-    // threads, which take a copy of the option when they start.
-    TMyImageRead(const wxString& path, bool useExifOrientation);
-    // The same for a worker that may be told to stop: once `stop` turns true
-    // a decode under way is abandoned, and the reader or the picture asked
-    // for is not IsOk. `stop` must outlive the reader.
-    TMyImageRead(const wxString& path, bool useExifOrientation, const std::atomic<bool>* stop);
+    // The same with the options given by the caller; the form for worker
+    // threads, which take a copy of the options when they start. Given a
+    // `stop`, the reader is one for a worker that may be told to stop: once
+    // `stop` turns true a decode under way is abandoned, and the reader or
+    // the picture asked for is not IsOk. `stop` must outlive the reader;
+    // `background` is only read, never copied, so that workers may share
+    // one colour.
+    TMyImageRead(const wxString& path, bool useExifOrientation, const wxColour& background,
+                 const std::atomic<bool>* stop = nullptr);
 
     // The file was recognised: its size, type and resolution are known. A
     // JPEG that libjpeg takes has only its header read here and its pixels
@@ -77,12 +89,12 @@ public:
     // The same on as many workers as the machine has cores.
     static void PrepareScaled(const std::vector<wxString>& paths, double factor);
 
-    // The Exif orientation recorded in a JPEG's APP1 or a TIFF's IFD0, 1..8;
-    // 1 when the option is off, the image is not usable, not JPEG or TIFF, the
-    // path is no regular file (any more), or the metadata is missing or
-    // malformed. The first form reads the option from the store (GUI thread
-    // only). The last one is for a file known to be of `type` without having
-    // decoded it.
+    // The Exif orientation recorded in a JPEG's APP1, a TIFF's IFD0 or a
+    // WebP file's EXIF chunk, 1..8; 1 when the option is off, the image is
+    // not usable, not JPEG, TIFF or WebP, the path is no regular file (any
+    // more), or the metadata is missing or malformed. The first form reads
+    // the option from the store (GUI thread only). The last one is for a file
+    // known to be of `type` without having decoded it.
     static int ReadExifOrientation(const wxString& path, const wxImage& decoded);
     static int ReadExifOrientation(const wxString& path, const wxImage& decoded,
                                    bool useExifOrientation);

@@ -602,12 +602,19 @@ void TMyImagePane::EnableFileDrop(bool enable)
 
 void TMyImagePane::ApplyOptions()
 {
-    m_impl->construct.ApplyOptions();
+    {
+        // A new background colour has the construct read its pictures again.
+        TMyImageRead::CacheScope cache;
+        m_impl->construct.ApplyOptions();
+    }
     m_impl->UpdateFileDropTarget();
     const TMyOptionStore& options = GetOptionStore();
     const TMyAppStrings& strings = GetAppStrings();
-    if (options.IsChanged(strings.ValBackgroundColor) || options.IsChanged(strings.ValInvalidImageColor))
+    if (options.IsChanged(strings.ValBackgroundColor) || options.IsChanged(strings.ValInvalidImageColor)) {
+        m_impl->layout.Update(m_impl->construct);
+        m_impl->canvas->SetVirtualSize(m_impl->layout.CanvasSize());
         m_impl->canvas->Refresh(true);
+    }
 }
 
 void TMyImagePane::SetOperation(wxDialog* dialog)
@@ -711,6 +718,11 @@ bool TMyImagePane::Save(const wxString& path)
     m_impl->fileName = path;
     m_impl->viewChanged();
     return true;
+}
+
+wxString TMyImagePane::SaveRefusal(const wxString& path) const
+{
+    return m_impl->layout.SaveRefusal(m_impl->construct, path);
 }
 
 TMyAlignTrimValues TMyImagePane::GetAlignTrimValues() const

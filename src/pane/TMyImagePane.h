@@ -93,6 +93,9 @@ public:
     // Writes the construct at full resolution to `path` (the format follows the
     // extension); on success the construct is saved and titled `path`.
     bool Save(const wxString& path);
+    // Why the construct cannot be saved to `path`, known before anything is
+    // written (TMyConstructLayout::SaveRefusal); empty when nothing forbids it.
+    wxString SaveRefusal(const wxString& path) const;
 
     // Align/trim and split dialogs, forwarded to the running canvas operation;
     // without the matching operation there is nothing to act on.

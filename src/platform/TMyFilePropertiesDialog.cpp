@@ -6,6 +6,7 @@
 #include <wx/stattext.h>
 
 #include "base/TMyAppStrings.h"
+#include "image/NMyImageTypes.h"
 #include "image/TMyImageRead.h"
 
 namespace {
@@ -34,9 +35,15 @@ wxString PictureSizeText(const TMyImageRead& picture)
     return wxString::Format(s.PictureSizeFormat, picture.GetSize().x, picture.GetSize().y);
 }
 
+// The name the toolkit's handler gives its format, or ours for the formats
+// the toolkit does not read.
 wxString FormatText(const TMyImageRead& picture)
 {
-    const wxImageHandler* handler = picture.IsOk() ? wxImage::FindHandler(picture.GetType()) : nullptr;
+    if (!picture.IsOk())
+        return GetAppStrings().PropertiesUnknownFormat;
+    if (const char* own = NMyImageTypes::NameOf(picture.GetType()))
+        return own;
+    const wxImageHandler* handler = wxImage::FindHandler(picture.GetType());
     return handler ? handler->GetName() : GetAppStrings().PropertiesUnknownFormat;
 }
 

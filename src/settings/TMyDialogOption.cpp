@@ -59,6 +59,15 @@ const wxWindowID TMyDialogOption::ID_PANEL_PNG = wxNewId();
 const wxWindowID TMyDialogOption::ID_RADIOBOX_PNGFORMAT = wxNewId();
 const wxWindowID TMyDialogOption::ID_STATICTEXT_PNGCOMPRESSIONLEVEL = wxNewId();
 const wxWindowID TMyDialogOption::ID_SPINCTRL_PNGCOMPRESSIONLEVEL = wxNewId();
+const wxWindowID TMyDialogOption::ID_PANEL_WEBP = wxNewId();
+const wxWindowID TMyDialogOption::ID_STATICTEXT_WEBPQUALITY = wxNewId();
+const wxWindowID TMyDialogOption::ID_SPINCTRL_WEBPQUALITY = wxNewId();
+const wxWindowID TMyDialogOption::ID_CHECKBOX_WEBPLOSSLESS = wxNewId();
+const wxWindowID TMyDialogOption::ID_PANEL_AVIF = wxNewId();
+const wxWindowID TMyDialogOption::ID_STATICTEXT_AVIFQUALITY = wxNewId();
+const wxWindowID TMyDialogOption::ID_SPINCTRL_AVIFQUALITY = wxNewId();
+const wxWindowID TMyDialogOption::ID_STATICTEXT_AVIFSPEED = wxNewId();
+const wxWindowID TMyDialogOption::ID_SPINCTRL_AVIFSPEED = wxNewId();
 const wxWindowID TMyDialogOption::ID_PANEL_ADVANCED = wxNewId();
 const wxWindowID TMyDialogOption::ID_STATICTEXT_THREADINTERVAL = wxNewId();
 const wxWindowID TMyDialogOption::ID_SPINCTRL_THREADINTERVAL = wxNewId();
@@ -306,6 +315,8 @@ void TMyDialogOption::CreateOutputPage(wxNotebook* book)
     CreateBmpPage(NotebookOutput);
     CreateTiffPage(NotebookOutput);
     CreatePngPage(NotebookOutput);
+    CreateWebpPage(NotebookOutput);
+    CreateAvifPage(NotebookOutput);
     sizer->Add(NotebookOutput, 1, wxALL | wxEXPAND, Border);
     AddPage(book, page, sizer, _("File output"));
 }
@@ -365,6 +376,38 @@ void TMyDialogOption::CreatePngPage(wxNotebook* book)
                                                   GetAppStrings().ValPngCompressionLevel,
                                                   "ID_SPINCTRL_PNGCOMPRESSIONLEVEL");
     AddPage(book, page, sizer, _("PNG"));
+}
+
+void TMyDialogOption::CreateWebpPage(wxNotebook* book)
+{
+    wxPanel* page = CreatePage(book, ID_PANEL_WEBP, "ID_PANEL_WEBP");
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    wxStaticBoxSizer* quality = AddBox(page, sizer, _("Quality"));
+    SpinCtrlWebpQuality = AddLabelledSpin(quality->GetStaticBox(), AddSpinGrid(quality, 1),
+                                          ID_STATICTEXT_WEBPQUALITY, _("Level [1-100]"),
+                                          "ID_STATICTEXT_WEBPQUALITY", ID_SPINCTRL_WEBPQUALITY,
+                                          GetAppStrings().ValWebpQuality, "ID_SPINCTRL_WEBPQUALITY");
+    wxStaticBoxSizer* compression = AddBox(page, sizer, _("Compression"));
+    CheckBoxWebpLossless = AddCheckBox(compression, ID_CHECKBOX_WEBPLOSSLESS, _("Lossless"),
+                                       "ID_CHECKBOX_WEBPLOSSLESS");
+    AddPage(book, page, sizer, _("WebP"));
+}
+
+void TMyDialogOption::CreateAvifPage(wxNotebook* book)
+{
+    wxPanel* page = CreatePage(book, ID_PANEL_AVIF, "ID_PANEL_AVIF");
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    wxStaticBoxSizer* quality = AddBox(page, sizer, _("Quality"));
+    wxFlexGridSizer* grid = AddSpinGrid(quality, 2);
+    wxWindow* parent = quality->GetStaticBox();
+    SpinCtrlAvifQuality = AddLabelledSpin(parent, grid, ID_STATICTEXT_AVIFQUALITY, _("Level [1-100]"),
+                                          "ID_STATICTEXT_AVIFQUALITY", ID_SPINCTRL_AVIFQUALITY,
+                                          GetAppStrings().ValAvifQuality, "ID_SPINCTRL_AVIFQUALITY");
+    SpinCtrlAvifSpeed = AddLabelledSpin(parent, grid, ID_STATICTEXT_AVIFSPEED,
+                                        _("Encoder speed [0 slowest - 9 fastest]"), "ID_STATICTEXT_AVIFSPEED",
+                                        ID_SPINCTRL_AVIFSPEED, GetAppStrings().ValAvifSpeed,
+                                        "ID_SPINCTRL_AVIFSPEED");
+    AddPage(book, page, sizer, _("AVIF"));
 }
 
 void TMyDialogOption::CreateAdvancedPage(wxNotebook* book)

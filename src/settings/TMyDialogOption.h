@@ -11,7 +11,8 @@ class wxRadioBox;
 class wxSpinCtrl;
 class wxStaticText;
 
-// The "Option" dialog: the user's options on five notebook pages. Layout
+// The "Option" dialog: the user's options on five notebook pages, the
+// output formats' options on six pages of the "File output" page. Layout
 // plus the little behaviour of its own controls (colour swatches, the red
 // notes); the option bindings read and write the public controls.
 class TMyDialogOption : public wxDialog {
@@ -61,6 +62,15 @@ public:
     static const wxWindowID ID_RADIOBOX_PNGFORMAT;
     static const wxWindowID ID_STATICTEXT_PNGCOMPRESSIONLEVEL;
     static const wxWindowID ID_SPINCTRL_PNGCOMPRESSIONLEVEL;
+    static const wxWindowID ID_PANEL_WEBP;
+    static const wxWindowID ID_STATICTEXT_WEBPQUALITY;
+    static const wxWindowID ID_SPINCTRL_WEBPQUALITY;
+    static const wxWindowID ID_CHECKBOX_WEBPLOSSLESS;
+    static const wxWindowID ID_PANEL_AVIF;
+    static const wxWindowID ID_STATICTEXT_AVIFQUALITY;
+    static const wxWindowID ID_SPINCTRL_AVIFQUALITY;
+    static const wxWindowID ID_STATICTEXT_AVIFSPEED;
+    static const wxWindowID ID_SPINCTRL_AVIFSPEED;
     static const wxWindowID ID_PANEL_ADVANCED;
     static const wxWindowID ID_STATICTEXT_THREADINTERVAL;
     static const wxWindowID ID_SPINCTRL_THREADINTERVAL;
@@ -94,6 +104,10 @@ public:
     wxRadioBox* RadioBoxTiffCompression;
     wxRadioBox* RadioBoxPngFormat;
     wxSpinCtrl* SpinCtrlPngCompressionLevel;
+    wxSpinCtrl* SpinCtrlWebpQuality;
+    wxCheckBox* CheckBoxWebpLossless;
+    wxSpinCtrl* SpinCtrlAvifQuality;
+    wxSpinCtrl* SpinCtrlAvifSpeed;
     // "Advanced"
     wxSpinCtrl* SpinCtrlThreadInterval;
     wxSpinCtrl* SpinCtrlGotImageCountMax;
@@ -111,5 +125,7 @@ private:
     void CreateBmpPage(wxNotebook* book);
     void CreateTiffPage(wxNotebook* book);
     void CreatePngPage(wxNotebook* book);
+    void CreateWebpPage(wxNotebook* book);
+    void CreateAvifPage(wxNotebook* book);
     void CreateAdvancedPage(wxNotebook* book);
 };

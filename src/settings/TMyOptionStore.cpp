@@ -62,6 +62,10 @@ struct TMyOptionStore::Impl {
     LongOption spacingColumns;
     LongOption spacingRows;
     LongOption spacingMargin;
+    LongOption webpQuality;
+    LongOption webpLossless;
+    LongOption avifQuality;
+    LongOption avifSpeed;
     std::vector<Binding> options;
     // Declared after the options, so that `values` is destroyed first and
     // writes them while they and the key still exist.
@@ -88,11 +92,16 @@ struct TMyOptionStore::Impl {
           spacingColumns(Number(s.ValSpacingColumns, ControlKind::SpinCtrl, 0)),
           spacingRows(Number(s.ValSpacingRows, ControlKind::SpinCtrl, 0)),
           spacingMargin(Number(s.ValSpacingMargin, ControlKind::SpinCtrl, 0)),
+          webpQuality(Number(s.ValWebpQuality, ControlKind::SpinCtrl, s.DefaultWebpQuality)),
+          webpLossless(Number(s.ValWebpLossless, ControlKind::CheckBox, 0)),
+          avifQuality(Number(s.ValAvifQuality, ControlKind::SpinCtrl, s.DefaultAvifQuality)),
+          avifSpeed(Number(s.ValAvifSpeed, ControlKind::SpinCtrl, s.DefaultAvifSpeed)),
           options{showSplashScreen, folderPaneLocation, backgroundColor, invalidImageColor,
                   dropFileInheritProperty, dropFileAcceptFromOthers, useExifOrientation, undoRedoMaximum,
                   jpegQuality, bmpFormat, tiffFormat, tiffCompression,
                   pngFormat, pngCompressionLevel, threadInterval, gotImageCountMax,
-                  spacingColumns, spacingRows, spacingMargin},
+                  spacingColumns, spacingRows, spacingMargin,
+                  webpQuality, webpLossless, avifQuality, avifSpeed},
           key(TMyRegKey::HKCU, wxString::FromUTF8(s.RegKeyOption)),
           values(key, access)
     {
@@ -141,6 +150,12 @@ Range TMyOptionStore::AcceptedRange(const char* valueName)
         {s.ValSpacingColumns, {0, s.SpacingMaximum}},
         {s.ValSpacingRows, {0, s.SpacingMaximum}},
         {s.ValSpacingMargin, {0, s.SpacingMaximum}},
+        // The encoders' own ranges: libwebp's and aom's quality 0 is no
+        // picture worth saving, aom's speed runs from 0 (slowest) to 9.
+        {s.ValWebpQuality, {1, 100}},
+        {s.ValWebpLossless, checkBox},
+        {s.ValAvifQuality, {1, 100}},
+        {s.ValAvifSpeed, {0, 9}},
     };
     for (const auto& [name, range] : ranges) {
         if (valueName && std::strcmp(name, valueName) == 0)
@@ -244,6 +259,26 @@ int TMyOptionStore::SpacingRows() const
 int TMyOptionStore::SpacingMargin() const
 {
     return static_cast<int>(m_impl->spacingMargin->Get());
+}
+
+int TMyOptionStore::WebpQuality() const
+{
+    return static_cast<int>(m_impl->webpQuality->Get());
+}
+
+bool TMyOptionStore::WebpLossless() const
+{
+    return m_impl->webpLossless->Get() != 0;
+}
+
+int TMyOptionStore::AvifQuality() const
+{
+    return static_cast<int>(m_impl->avifQuality->Get());
+}
+
+int TMyOptionStore::AvifSpeed() const
+{
+    return static_cast<int>(m_impl->avifSpeed->Get());
 }
 
 bool TMyOptionStore::IsChanged(const char* valueName) const

@@ -7,7 +7,7 @@
 
 #include "settings/TMyOptionValue.h"
 
-// The user's nineteen options, read from the settings key
+// The user's twenty-three options, read from the settings key
 // `Software\Quellvane\Mosaicor\Option` when the store is created and written
 // back when it is destroyed (program exit). Everything else reads options
 // through the typed accessors below. GUI thread only.
@@ -61,6 +61,12 @@ public:
     int SpacingColumns() const;
     int SpacingRows() const;
     int SpacingMargin() const;
+    // WebP output: quality 1..100 of the lossy encoding, or lossless.
+    int WebpQuality() const;
+    bool WebpLossless() const;
+    // AVIF output: quality 1..100 and the AV1 encoder's speed 0..9.
+    int AvifQuality() const;
+    int AvifSpeed() const;
 
     // Whether the option changed since the options dialog last showed it
     // (true for every option until then). The options whose change a running

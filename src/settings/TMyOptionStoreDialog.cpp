@@ -93,6 +93,10 @@ std::optional<NumberMember> FindNumberMember(const char* valueName)
         {s.ValSpacingColumns, &D::SpinCtrlSpacingColumns},
         {s.ValSpacingRows, &D::SpinCtrlSpacingRows},
         {s.ValSpacingMargin, &D::SpinCtrlSpacingMargin},
+        {s.ValWebpQuality, &D::SpinCtrlWebpQuality},
+        {s.ValWebpLossless, &D::CheckBoxWebpLossless},
+        {s.ValAvifQuality, &D::SpinCtrlAvifQuality},
+        {s.ValAvifSpeed, &D::SpinCtrlAvifSpeed},
     };
     return FindMember(std::begin(members), std::end(members), valueName);
 }

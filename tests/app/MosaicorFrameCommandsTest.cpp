@@ -29,6 +29,7 @@
 #include "settings/TMyDialogOption.h"
 #include "support/TMyRealInput.h"
 #include "support/TMySpacedSteps.h"
+#include "support/TMyFormatFixtures.h"
 
 // Readable failure messages for texts.
 inline void PrintTo(const wxString& text, std::ostream* out)
@@ -772,6 +773,80 @@ TEST_F(FrameCommandsTest, PointingAtAToolOrMenuItemShowsItsHelpAndLeavingRestore
                    [&] { highlighted = status(); }, Press(WXK_ESCAPE)});
     EXPECT_EQ(highlighted, GetAppStrings().Commands[CmdShowGrid].help) << "the last item of the canvas menu";
     EXPECT_EQ(m_statusBar->GetStatusText(0), selection);
+}
+
+// A picture of 4 x 3 blocks with smooth insides: lossy coding keeps it
+// close, and a wrong turn shows.
+wxImage FormatSource()
+{
+    wxImage image(64, 48, false);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            image.SetRGB(x, y, static_cast<unsigned char>(x / 16 * 70 + x % 16), static_cast<unsigned char>(y / 16 * 100),
+                         static_cast<unsigned char>(200 - x * 2));
+    return image;
+}
+
+// HEIC, AVIF and WebP files dropped on the canvas are saved through the
+// window's "Save as" to the picture libvips decodes from them, and the
+// save dialog offers WebP and AVIF, which read back as the PNG does.
+TEST_F(FrameCommandsTest, NewFormatsAreDroppedAndSavedAsLibvipsDecodesThem)
+{
+    StartFrame();
+    TMyHeifFixture avif;
+    avif.avif = true;
+    TMyHeifFixture turned;
+    turned.transformation = 6;
+    const struct {
+        const char* name;
+        bool written;
+    } sources[] = {
+        {"s.heic", WriteHeif(m_pictures.File("s.heic"), FormatSource())},
+        {"s.avif", WriteHeif(m_pictures.File("s.avif"), FormatSource(), avif)},
+        {"turned.heif", WriteHeif(m_pictures.File("turned.heif"), FormatSource(), turned)},
+        {"s.WEBP", WriteWebp(m_pictures.File("s.WEBP"), FormatSource())},
+    };
+    for (const auto& source : sources) {
+        SCOPED_TRACE(source.name);
+        ASSERT_TRUE(source.written);
+        Pane().New();
+        Drop(m_pictures.File(source.name));
+        const wxString output = m_pictures.File(wxString(source.name) + ".png");
+        SaveAs(output, 3);
+        const wxImage oracle = VipsDecode(m_pictures.File(source.name), m_pictures.Path());
+        wxImage saved(output, wxBITMAP_TYPE_PNG);
+        ASSERT_TRUE(oracle.IsOk() && saved.IsOk());
+        EXPECT_LE(Rmse(saved, oracle), 0.01);
+    }
+    EXPECT_EQ(PictureSize(m_pictures.File("turned.heif.png")), wxSize(48, 64));
+
+    const wxImage png(m_pictures.File("s.WEBP.png"), wxBITMAP_TYPE_PNG);
+    for (const auto& [file, filter] : {std::make_pair("out.webp", 4), std::make_pair("out.avif", 5)}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(SaveAs(m_pictures.File(file), filter).wildcard, GetAppStrings().SaveWildcard);
+        EXPECT_LE(Rmse(VipsDecode(m_pictures.File(file), m_pictures.Path()), png), 0.03);
+        EXPECT_EQ(m_frame->GetFilterIndex(), filter);
+    }
+}
+
+// Saving a construct too wide for WebP shows why and writes nothing (that
+// an existing file stays is the model's test: GTK's own overwrite question
+// stands in the way here).
+TEST_F(FrameCommandsTest, AWebpTooLargeIsRefusedWithTheReason)
+{
+    StartFrame();
+    const wxString wide = m_pictures.File("wide.png");
+    wxImage picture(16400, 3);
+    ASSERT_TRUE(picture.SaveFile(wide, wxBITMAP_TYPE_PNG));
+    Drop(wide);
+    const wxString output = m_pictures.File("wide.webp");
+    MessageBoxes boxes;
+    SaveAs(output, 4);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].message, wxString::Format(GetAppStrings().MsgWebpTooLarge, 16400, 3));
+    EXPECT_FALSE(wxFileExists(output));
+    EXPECT_TRUE(TitleShowsModified());
+    EXPECT_TRUE(Pane().GetFileName().empty());
 }
 
 } // namespace

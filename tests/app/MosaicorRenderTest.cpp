@@ -5,12 +5,16 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "../construct/ConstructTestSupport.h"
 #include "base/TMyAppStrings.h"
 #include "construct/TMyLayoutDocument.h"
 #include "construct/TMyRecoveryStore.h"
 #include "platform/SettingsTestSupport.h"
 #include "platform/TMyRegKey.h"
+#include "support/TMyFormatFixtures.h"
 
 namespace {
 
@@ -92,7 +96,7 @@ protected:
 TEST_F(RenderTest, RenderWritesTheSameBytesAsSaveAsWithoutADisplay)
 {
     const wxString layout = MakeLayout();
-    for (const char* format : {"png", "jpg", "bmp", "tif"}) {
+    for (const char* format : {"png", "jpg", "bmp", "tif", "webp", "avif"}) {
         SCOPED_TRACE(format);
         const wxString output = m_dir.File(wxString("rendered.") + format);
         const Outcome outcome = RunProgram(m_dir, "--render " + Quoted(layout) + " " + Quoted(output));
@@ -274,6 +278,143 @@ TEST_F(RenderTest, AFormatOneLayoutRendersTheBytesItAlwaysRenderedTo)
         const wxString golden = wxString(MOSAICOR_SOURCE_DIR) + "/tests/app/golden/example." + format;
         EXPECT_EQ(ReadBytes(golden), ReadBytes(output));
     }
+}
+
+// A picture of 4 x 3 blocks of 16 pixels with smooth insides, so that the
+// lossy codecs keep it close and a wrong turn shows.
+wxImage SourcePicture()
+{
+    wxImage image(64, 48, false);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            image.SetRGB(x, y, static_cast<unsigned char>(x / 16 * 70 + x % 16), static_cast<unsigned char>(y / 16 * 100),
+                         static_cast<unsigned char>(200 - x * 2));
+    return image;
+}
+
+// A red disc on a transparent 300 x 200 picture, a logo as users have them.
+wxImage TransparentLogo()
+{
+    wxImage image(300, 200, false);
+    image.SetRGB(wxRect(0, 0, 300, 200), 0, 0, 0);
+    image.SetAlpha();
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x) {
+            const double distance = std::hypot(x - 150.0, y - 100.0);
+            const bool inside = distance < 80;
+            if (inside)
+                image.SetRGB(x, y, 220, 20, 20);
+            // A soft edge a few pixels wide, as drawing programs make them.
+            image.SetAlpha(x, y, static_cast<unsigned char>(std::clamp((84 - distance) * 64, 0.0, 255.0)));
+        }
+    return image;
+}
+
+// The layout of one element showing `source` at full size.
+wxString SingleLayout(const TMyTempDir& dir, TMyConstruct& construct, const wxString& source, const wxString& name)
+{
+    construct.Clear();
+    EXPECT_TRUE(construct.PutFile({false, false}, source, {0, 0})) << source;
+    wxString error;
+    const wxString path = dir.File(name);
+    EXPECT_TRUE(TMyLayoutDocument::FromConstruct(construct, 1.0).Save(path, error)) << error;
+    return path;
+}
+
+// HEIC, AVIF and WebP sources render to the picture libvips decodes from the
+// same files; a turned HEIF picture as libheif turns it.
+TEST_F(RenderTest, NewSourceFormatsRenderAsLibvipsDecodesThem)
+{
+    TMyHeifFixture heic;
+    TMyHeifFixture avif;
+    avif.avif = true;
+    TMyHeifFixture turned;
+    turned.transformation = 6;
+    TMyWebpFixture webp;
+    const struct {
+        const char* name;
+        bool written;
+        wxString file;
+    } cases[] = {
+        {"HEIC", WriteHeif(m_dir.File("s.heic"), SourcePicture(), heic), "s.heic"},
+        {"AVIF", WriteHeif(m_dir.File("s.avif"), SourcePicture(), avif), "s.avif"},
+        {"HEIC with irot", WriteHeif(m_dir.File("turned.HEIC"), SourcePicture(), turned), "turned.HEIC"},
+        {"WebP", WriteWebp(m_dir.File("s.webp"), SourcePicture(), webp), "s.webp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.written);
+        const wxString source = m_dir.File(c.file);
+        const wxString layout = SingleLayout(m_dir, m_construct, source, c.file + ".mosaic");
+        const wxString output = m_dir.File(c.file + ".png");
+        const Outcome outcome = RunProgram(m_dir, "--render " + Quoted(layout) + " " + Quoted(output));
+        ASSERT_EQ(0, outcome.status) << outcome.err;
+        const wxImage oracle = VipsDecode(source, m_dir.Path());
+        ASSERT_TRUE(oracle.IsOk());
+        EXPECT_LE(Rmse(LoadImage(output), oracle), 0.01);
+    }
+    // The turned picture stands upright: 48 wide, 64 high.
+    EXPECT_EQ(LoadImage(m_dir.File("turned.HEIC.png")).GetSize(), wxSize(48, 64));
+}
+
+// A transparent PNG, TIFF and WebP render over the background colour, as
+// libvips' flatten lays them over it; the colour under transparent pixels
+// (black here) never shows.
+TEST_F(RenderTest, TransparentPicturesRenderOverTheBackgroundColour)
+{
+    const wxImage logo = TransparentLogo();
+    ASSERT_TRUE(logo.SaveFile(m_dir.File("logo.png"), wxBITMAP_TYPE_PNG));
+    ASSERT_TRUE(logo.SaveFile(m_dir.File("logo.tif"), wxBITMAP_TYPE_TIFF));
+    TMyWebpFixture lossless;
+    lossless.lossless = true;
+    ASSERT_TRUE(WriteWebp(m_dir.File("logo.webp"), logo, lossless));
+    const struct {
+        const char* option;
+        wxColour background;
+    } backgrounds[] = {{"", S().DefaultBackgroundColor}, {"--option BackgroundColor=#2050A0 ", wxColour(0x20, 0x50, 0xA0)}};
+    for (const char* file : {"logo.png", "logo.tif", "logo.webp"}) {
+        const wxString layout = SingleLayout(m_dir, m_construct, m_dir.File(file), wxString(file) + ".mosaic");
+        for (const auto& b : backgrounds) {
+            SCOPED_TRACE(wxString(file) + " " + b.option);
+            const wxString output = m_dir.File("flat.png");
+            const Outcome outcome = RunProgram(m_dir, wxString(b.option) + "--render " + Quoted(layout) + " " + Quoted(output));
+            ASSERT_EQ(0, outcome.status) << outcome.err;
+            const wxImage rendered = LoadImage(output);
+            const wxImage oracle = VipsDecode(m_dir.File(file), m_dir.Path(), b.background);
+            ASSERT_TRUE(oracle.IsOk());
+            EXPECT_LE(Rmse(rendered, oracle), 0.01);
+            EXPECT_EQ(PixelAt(rendered, 0, 0), b.background);
+            EXPECT_EQ(PixelAt(rendered, 150, 100), wxColour(220, 20, 20));
+        }
+    }
+}
+
+// The WebP and AVIF options are options of the command line like any other;
+// a construct too large for WebP is refused with the reason, and the file
+// that was there stays.
+TEST_F(RenderTest, WebpAndAvifOptionsAndTheWebpSizeLimit)
+{
+    const wxString layout = MakeLayout();
+    const wxString webp = m_dir.File("q.webp");
+    const Outcome quality = RunProgram(m_dir, "--option WebpQuality=20 --option WebpLossless=0 --option AvifSpeed=9 "
+                                              "--option AvifQuality=30 --render " + Quoted(layout) + " " + Quoted(webp));
+    ASSERT_EQ(0, quality.status) << quality.err;
+    SetOption(S().ValWebpQuality, 20);
+    EXPECT_EQ(ModelSave("q-saved.webp"), ReadBytes(webp));
+    ResetOptions();
+
+    ASSERT_TRUE(FilledImage(16400, 3, *wxBLUE).SaveFile(m_dir.File("wide.png"), wxBITMAP_TYPE_PNG));
+    const wxString wide = SingleLayout(m_dir, m_construct, m_dir.File("wide.png"), "wide.mosaic");
+    const wxString existing = m_dir.File("existing.webp");
+    {
+        wxFFile file(existing, "w");
+        file.Write(wxString("keep me"));
+    }
+    const Outcome refused = RunProgram(m_dir, "--render " + Quoted(wide) + " " + Quoted(existing));
+    EXPECT_EQ(1, refused.status);
+    EXPECT_EQ(1u, LineCount(refused.err)) << refused.err;
+    EXPECT_TRUE(refused.err.Contains("16383")) << refused.err;
+    EXPECT_EQ(ReadBytes(existing), std::vector<unsigned char>({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
 }
 
 // Each value the options dialog could not give is refused before the layout

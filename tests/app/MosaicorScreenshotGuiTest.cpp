@@ -292,7 +292,7 @@ TEST_F(ScreenshotTest, EveryPageOfTheOptionsDialogShowsAllItsTabs)
         std::move(steps));
     m_user.Reset();
     m_modal.Register();
-    EXPECT_EQ(m_shotsTaken, 9u) << "five pages and four output pages";
+    EXPECT_EQ(m_shotsTaken, 11u) << "five pages and six output pages";
 }
 
 } // namespace

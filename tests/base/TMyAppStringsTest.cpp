@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/TMyAppStrings.h"
+#include "base/TMyAppUtility.h"
 
 namespace {
 
@@ -34,10 +35,14 @@ TEST(TMyAppStringsTest, SizeFormatsFormatSizeValues)
               "[1,2]:30Wx40H | E:NW:(30W-1+2)x(40H+0-3) | /a.png");
 }
 
-TEST(TMyAppStringsTest, ImageExtensionsComeFromTheWildcard)
+// The extensions of the formats written and of those only read.
+TEST(TMyAppStringsTest, ImageExtensionsComeFromTheWildcards)
 {
-    const std::set<wxString> expected{"bmp", "jpeg", "jpg", "png", "tif", "tiff"};
+    const std::set<wxString> expected{"avif", "bmp", "heic", "heif", "jpeg", "jpg", "png", "tif", "tiff", "webp"};
     EXPECT_EQ(GetAppStrings().ImageExtensions, expected);
+    // The save dialog offers only what is written: HEIC and HEIF are read only.
+    EXPECT_EQ(ExtractFilterExtensions(GetAppStrings().SaveWildcard),
+              (std::set<wxString>{"avif", "bmp", "jpeg", "jpg", "png", "tif", "tiff", "webp"}));
 }
 
 } // namespace

@@ -78,6 +78,10 @@ void ResetOptions()
     SetOption(s.ValTiffCompression, 0);
     SetOption(s.ValPngFormat, 0);
     SetOption(s.ValPngCompressionLevel, s.DefaultPngCompressionLevel);
+    SetOption(s.ValWebpQuality, s.DefaultWebpQuality);
+    SetOption(s.ValWebpLossless, 0);
+    SetOption(s.ValAvifQuality, s.DefaultAvifQuality);
+    SetOption(s.ValAvifSpeed, s.DefaultAvifSpeed);
 }
 
 wxColour PixelAt(const wxImage& image, int x, int y)

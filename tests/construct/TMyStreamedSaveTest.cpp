@@ -476,7 +476,7 @@ TEST_F(StreamedSaveTest, ASaveMakesTheWaitingDisplayPicturesFromTheRowsItDecodes
 
     busy.Release();
     for (const auto& [key, path] : {std::pair<Key, wxString>({1, 0}, bottom), {{0, 1}, exif}}) {
-        const wxImage fromWorker = TMyImageRead(path, true).GetScaledOriented(0, zoom);
+        const wxImage fromWorker = TMyImageRead(path, true, TestBackground()).GetScaledOriented(0, zoom);
         const wxImage& shown = record(key).GetDisplayImage();
         ASSERT_EQ(shown.GetSize(), fromWorker.GetSize()) << path;
         EXPECT_EQ(0, std::memcmp(shown.GetData(), fromWorker.GetData(), size_t(shown.GetWidth()) * shown.GetHeight() * 3))

@@ -101,7 +101,7 @@ void FolderWatchTest::ExpectDestructionWithinAFile(int files, unsigned workers)
     for (int i = 1; i < files; ++i)
         ASSERT_TRUE(wxCopyFile(dir.File("big0.jpg"), dir.File(wxString::Format("big%d.jpg", i))));
     const Clock::time_point measuring = Clock::now();
-    TMyImageRead(dir.File("big0.jpg"), true).GetThumbnail(0, wxSize(Side, Side * 2 / 3));
+    TMyImageRead(dir.File("big0.jpg"), true, TestBackground()).GetThumbnail(0, wxSize(Side, Side * 2 / 3));
     const long long oneFile = MillisecondsSince(measuring);
 
     pane = PaneModel();

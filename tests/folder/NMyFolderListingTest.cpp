@@ -72,7 +72,12 @@ TEST(NMyFolderListingTest, AcceptedExtensionsAreTheImageExtensionsInAnyCase)
                           Case{"a.png.txt", false},     Case{"a.jpgx", false},
                           Case{"a.pn", false},          Case{"a.png ", false},
                           Case{"noext", false},         Case{"a.", false},
-                          Case{".png", false},          Case{"", false}}) {
+                          Case{".png", false},          Case{"", false},
+                          Case{"a.heic", true},         Case{"a.HEIC", true},
+                          Case{"a.heif", true},         Case{"a.avif", true},
+                          Case{"a.AVIF", true},         Case{"a.webp", true},
+                          Case{"a.WebP", true},         Case{"a.hei", false},
+                          Case{"a.heics", false},       Case{"a.web", false}}) {
         EXPECT_EQ(NMyFolderListing::HasAcceptedExtension(c.path), c.accepted) << c.path;
     }
 }

@@ -100,7 +100,7 @@ TEST_P(SizedLoad, JpegIsScaledFromItsReducedDecodeAndStaysCloseToTheFullDecode)
 {
     const SizedLoadCase& c = GetParam();
     const wxString path = WriteJpeg("photo.jpg", wxSize(800, 600));
-    const wxImage shown = TMyImageRead(path, true).GetScaledOriented(0, c.zoom);
+    const wxImage shown = TMyImageRead(path, true, TestBackground()).GetScaledOriented(0, c.zoom);
 
     ASSERT_EQ(shown.GetSize(), c.display);
     const TMyDecodeStore::Picture kept = TMyDecodeStore::Shared().Obtain(path, c.display);
@@ -129,11 +129,11 @@ TEST_F(DecodeStoreTest, LargeZoomsAndOtherFormatsAreTheFullDecodeScaled)
     for (const double zoom : {0.02, 0.35, 0.7}) {
         SCOPED_TRACE(zoom);
         const wxSize display = TMyImageCache::ScaledSize(wxSize(800, 600), zoom);
-        EXPECT_EQ(PixelDifference(TMyImageRead(png, true).GetScaledOriented(0, zoom),
+        EXPECT_EQ(PixelDifference(TMyImageRead(png, true, TestBackground()).GetScaledOriented(0, zoom),
                                   FullDecodeScaled(png, display)),
                   "");
     }
-    EXPECT_EQ(PixelDifference(TMyImageRead(jpeg, true).GetScaledOriented(0, 0.7),
+    EXPECT_EQ(PixelDifference(TMyImageRead(jpeg, true, TestBackground()).GetScaledOriented(0, 0.7),
                               FullDecodeScaled(jpeg, wxSize(560, 420))),
               "");
     EXPECT_EQ(TMyDecodeStore::Shared().HeldCount(), 0u);
@@ -170,7 +170,7 @@ TEST_F(DecodeStoreTest, AChangedFileIsDecodedAnew)
     const wxString path = WriteJpeg("photo.jpg", wxSize(800, 600));
     const TMyDecodeStore::Picture before = TMyDecodeStore::Shared().Obtain(path, wxSize(80, 60));
     ASSERT_TRUE(before);
-    const wxImage shownBefore = TMyImageRead(path, true).GetScaledOriented(0, 0.1);
+    const wxImage shownBefore = TMyImageRead(path, true, TestBackground()).GetScaledOriented(0, 0.1);
 
     WriteJpeg("photo.jpg", wxSize(800, 600), 3);
     // A new modification time even where the clock is coarse.
@@ -181,7 +181,7 @@ TEST_F(DecodeStoreTest, AChangedFileIsDecodedAnew)
     ASSERT_TRUE(after);
     EXPECT_NE(after, before);
     EXPECT_EQ(TMyDecodeStore::Shared().HeldCount(), 1u);
-    const wxImage shownAfter = TMyImageRead(path, true).GetScaledOriented(0, 0.1);
+    const wxImage shownAfter = TMyImageRead(path, true, TestBackground()).GetScaledOriented(0, 0.1);
     EXPECT_LE(Compare(shownAfter, FullDecodeScaled(path, wxSize(80, 60))).largest, LargestDifference);
     EXPECT_GT(Compare(shownAfter, shownBefore).largest, LargestDifference);
 }
@@ -221,13 +221,13 @@ TEST_F(DecodeStoreTest, PreparedOnWorkersEqualsOneThread)
         TMyDecodeStore::Shared().Clear();
         std::vector<wxImage> alone;
         for (const wxString& path : paths)
-            alone.push_back(TMyImageRead(path, true).GetScaledOriented(1, zoom));
+            alone.push_back(TMyImageRead(path, true, TestBackground()).GetScaledOriented(1, zoom));
 
         TMyDecodeStore::Shared().Clear();
         TMyImageRead::PrepareScaled(paths, zoom, 4);
         EXPECT_EQ(TMyDecodeStore::Shared().HeldCount(), paths.size() - 1);
         for (std::size_t index = 0; index < paths.size(); ++index)
-            EXPECT_EQ(PixelDifference(TMyImageRead(paths[index], true).GetScaledOriented(1, zoom), alone[index]), "")
+            EXPECT_EQ(PixelDifference(TMyImageRead(paths[index], true, TestBackground()).GetScaledOriented(1, zoom), alone[index]), "")
                 << paths[index];
         // Everything was decoded by the workers: the reads only scaled.
         EXPECT_EQ(TMyDecodeStore::Shared().HeldCount(), paths.size() - 1);
@@ -241,7 +241,7 @@ TEST_F(DecodeStoreTest, ThumbnailsStayCloseToTheFullDecodeScaled)
     const wxString path = WriteJpeg("photo.jpg", wxSize(1600, 1200));
     for (const wxSize& target : {wxSize(128, 96), wxSize(96, 128), wxSize(40, 30)}) {
         SCOPED_TRACE(testing::Message() << target.x << " x " << target.y);
-        const wxImage thumbnail = TMyImageRead(path, true).GetThumbnail(0, target);
+        const wxImage thumbnail = TMyImageRead(path, true, TestBackground()).GetThumbnail(0, target);
         const TMyDifference difference = Compare(thumbnail, FullDecodeScaled(path, target));
         EXPECT_LE(difference.largest, LargestDifference);
         EXPECT_LE(difference.mean, MeanDifference);
@@ -262,7 +262,7 @@ TEST_F(DecodeStoreTest, FullSizeIsTheToolkitsDecode)
         ASSERT_TRUE(picture.SaveFile(path, wxBITMAP_TYPE_JPEG));
         wxImage toolkit;
         ASSERT_TRUE(toolkit.LoadFile(path));
-        const TMyImageRead read(path, true);
+        const TMyImageRead read(path, true, TestBackground());
         EXPECT_EQ(PixelDifference(read.GetOriented(0), toolkit), "");
         EXPECT_EQ(read.GetResolution(), std::make_pair(toolkit.GetOptionInt(wxIMAGE_OPTION_RESOLUTIONX),
                                                        toolkit.GetOptionInt(wxIMAGE_OPTION_RESOLUTIONY)));
@@ -281,11 +281,11 @@ TEST_F(DecodeStoreTest, AStopAbandonsDecoding)
     const std::atomic<bool> stopped{true};
     const std::atomic<bool> running{false};
 
-    EXPECT_FALSE(TMyImageRead(png, true, &stopped).IsOk());
-    EXPECT_TRUE(TMyImageRead(png, true, &running).IsOk());
-    const TMyImageRead jpegRead(jpeg, true, &stopped);
+    EXPECT_FALSE(TMyImageRead(png, true, TestBackground(), &stopped).IsOk());
+    EXPECT_TRUE(TMyImageRead(png, true, TestBackground(), &running).IsOk());
+    const TMyImageRead jpegRead(jpeg, true, TestBackground(), &stopped);
     EXPECT_FALSE(jpegRead.GetThumbnail(0, wxSize(128, 96)).IsOk());
-    EXPECT_TRUE(TMyImageRead(jpeg, true, &running).GetThumbnail(0, wxSize(128, 96)).IsOk());
+    EXPECT_TRUE(TMyImageRead(jpeg, true, TestBackground(), &running).GetThumbnail(0, wxSize(128, 96)).IsOk());
 }
 
 } // namespace

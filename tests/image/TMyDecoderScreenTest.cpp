@@ -186,7 +186,7 @@ TEST(TMyDecoderScreenGif, PassesWhatTheToolkitWrites)
         EXPECT_FALSE(TMyDecoderScreen::IsUnsafe(wxBITMAP_TYPE_GIF, bytes)) << c.name;
         const wxString path = dir.File(wxString(c.name) + ".gif");
         ASSERT_TRUE(WriteBytes(path, encoded));
-        const wxImage decoded = TMyImageRead(path, false).GetOriented(0);
+        const wxImage decoded = TMyImageRead(path, false, TestBackground()).GetOriented(0);
         ASSERT_TRUE(decoded.IsOk()) << c.name;
         ASSERT_EQ(decoded.GetSize(), c.picture.GetSize()) << c.name;
         EXPECT_TRUE(std::equal(decoded.GetData(), decoded.GetData() + 3 * decoded.GetWidth() *
@@ -224,7 +224,7 @@ TEST(TMyDecoderScreenGif, FuzzerFindingsReadAsUnreadable)
     for (const TMyFileBytes* bytes : {&outOfBounds, &hugeAllocation, &looseExtension}) {
         const wxString path = dir.File("finding.gif");
         ASSERT_TRUE(WriteBytes(path, TMyBytes(bytes->begin(), bytes->end())));
-        EXPECT_FALSE(TMyImageRead(path, false).IsOk());
+        EXPECT_FALSE(TMyImageRead(path, false, TestBackground()).IsOk());
     }
 }
 
@@ -276,12 +276,12 @@ TEST(TMyDecoderScreenTga, ColourMapMustBeThereAndCountable)
         EXPECT_EQ(TMyDecoderScreen::IsUnsafe(wxBITMAP_TYPE_TGA, c.bytes), !c.readable) << c.name;
         const wxString path = dir.File("picture.tga");
         ASSERT_TRUE(WriteBytes(path, TMyBytes(c.bytes.begin(), c.bytes.end())));
-        EXPECT_EQ(TMyImageRead(path, false).IsOk(), c.readable) << c.name;
+        EXPECT_EQ(TMyImageRead(path, false, TestBackground()).IsOk(), c.readable) << c.name;
     }
     const TMyFileBytes mapped = Tga(1, 1);
     const wxString path = dir.File("mapped.tga");
     ASSERT_TRUE(WriteBytes(path, TMyBytes(mapped.begin(), mapped.end())));
-    const wxImage decoded = TMyImageRead(path, false).GetOriented(0);
+    const wxImage decoded = TMyImageRead(path, false, TestBackground()).GetOriented(0);
     ASSERT_TRUE(decoded.IsOk());
     const auto colourAt = [&decoded](int x) {
         return wxColour(decoded.GetRed(x, 0), decoded.GetGreen(x, 0), decoded.GetBlue(x, 0));
@@ -316,7 +316,7 @@ TEST(TMyDecoderScreenPnm, MaximumValueMustBePositive)
         EXPECT_EQ(TMyDecoderScreen::IsUnsafe(wxBITMAP_TYPE_PNM, bytes), !c.readable) << c.name;
         const wxString path = dir.File("picture.pgm");
         ASSERT_TRUE(WriteBytes(path, c.bytes));
-        const wxImage decoded = TMyImageRead(path, false).GetOriented(0);
+        const wxImage decoded = TMyImageRead(path, false, TestBackground()).GetOriented(0);
         ASSERT_EQ(decoded.IsOk(), c.readable) << c.name;
         if (c.readable) {
             EXPECT_EQ(decoded.GetRed(2, 1), 0x3c) << c.name;

@@ -23,6 +23,7 @@ public:
         int scales = 0;
         int orients = 0;
         int rotates = 0;
+        int flattens = 0;
     };
 
     explicit TMyCountingImpl(Counts& counts) : m_counts(counts) {}
@@ -46,6 +47,11 @@ public:
     {
         ++m_counts.rotates;
         return Impl::Rotate(image, clockwise);
+    }
+    wxImage Flatten(const wxImage& image, const wxColour& background) override
+    {
+        ++m_counts.flattens;
+        return Impl::Flatten(image, background);
     }
 
 private:
@@ -131,11 +137,50 @@ TEST_F(ImageCacheTest, RotateRemembersOneDirection)
     EXPECT_EQ(m_counts.rotates, 4);
 }
 
+// A picture with alpha is laid over one background at a time; a picture
+// without transparency is handed back as it is, without counting as work.
+TEST_F(ImageCacheTest, FlattenRemembersOneBackground)
+{
+    wxImage translucent = m_cache.Load(m_path).Copy();
+    translucent.SetAlpha();
+    const wxImage grey = m_cache.Flatten(translucent, wxColour(230, 230, 230));
+    EXPECT_FALSE(grey.HasAlpha());
+    EXPECT_TRUE(SharesPixels(m_cache.Flatten(translucent, wxColour(230, 230, 230)), grey));
+    EXPECT_EQ(m_counts.flattens, 1);
+    m_cache.Flatten(translucent, wxColour(0, 0, 0));
+    EXPECT_FALSE(SharesPixels(m_cache.Flatten(translucent, wxColour(230, 230, 230)), grey));
+    EXPECT_EQ(m_counts.flattens, 3);
+    const wxImage opaque = m_cache.Load(m_path);
+    EXPECT_TRUE(SharesPixels(m_cache.Flatten(opaque, wxColour(0, 0, 0)), opaque));
+    EXPECT_EQ(m_counts.flattens, 3);
+}
+
+// The blend of each channel by alpha, at the ends and between.
+TEST(ImageLayOver, ChannelsMixByAlpha)
+{
+    struct Case {
+        unsigned char colour, alpha, background, expected;
+    };
+    const Case cases[] = {
+        {200, 0, 30, 30}, {200, 255, 30, 200}, {200, 128, 30, 115}, {0, 1, 255, 254}, {255, 254, 0, 254},
+    };
+    for (const Case& c : cases) {
+        wxImage pixel(1, 1, false);
+        pixel.SetRGB(0, 0, c.colour, c.colour, c.colour);
+        pixel.SetAlpha();
+        pixel.SetAlpha(0, 0, c.alpha);
+        const wxImage flat = TMyImageCache::LayOver(pixel, wxColour(c.background, c.background, c.background));
+        EXPECT_FALSE(flat.HasAlpha());
+        EXPECT_EQ(flat.GetRed(0, 0), c.expected) << int(c.colour) << " at alpha " << int(c.alpha);
+    }
+}
+
 TEST_F(ImageCacheTest, UnusableImagesPassThrough)
 {
     EXPECT_FALSE(m_cache.Scale(wxImage(), 0.5, Box).IsOk());
     EXPECT_FALSE(m_cache.Orient(wxImage(), 3, 1).IsOk());
     EXPECT_FALSE(m_cache.Rotate(wxImage(), true).IsOk());
+    EXPECT_FALSE(m_cache.Flatten(wxImage(), *wxBLACK).IsOk());
 }
 
 struct TMySliverCase {
@@ -171,13 +216,13 @@ TEST(ImageScale, EverySideKeepsAPixelAndLongSidesAverageTheirOwnPixels)
 // once per factor; after the scope every read decodes afresh.
 TEST_F(ImageCacheTest, CacheScopeSharesDecodingAndScalingUntilItEnds)
 {
-    wxImage outsideFirst = TMyImageRead(m_path, true).GetOriented(0);
-    wxImage outsideSecond = TMyImageRead(m_path, true).GetOriented(0);
+    wxImage outsideFirst = TMyImageRead(m_path, true, TestBackground()).GetOriented(0);
+    wxImage outsideSecond = TMyImageRead(m_path, true, TestBackground()).GetOriented(0);
     EXPECT_FALSE(SharesPixels(outsideFirst, outsideSecond));
     {
         TMyImageRead::CacheScope scope;
-        const TMyImageRead first(m_path, true);
-        const TMyImageRead second(m_path, true);
+        const TMyImageRead first(m_path, true, TestBackground());
+        const TMyImageRead second(m_path, true, TestBackground());
         const wxImage decodedFirst = first.GetOriented(0);
         EXPECT_TRUE(SharesPixels(decodedFirst, second.GetOriented(0)));
         const wxImage scaled = first.GetScaledOriented(1, 0.5);
@@ -187,7 +232,7 @@ TEST_F(ImageCacheTest, CacheScopeSharesDecodingAndScalingUntilItEnds)
         EXPECT_FALSE(SharesPixels(thumbnail, second.GetThumbnail(0, wxSize(16, 12))));
         outsideFirst = decodedFirst;
     }
-    EXPECT_FALSE(SharesPixels(outsideFirst, TMyImageRead(m_path, true).GetOriented(0)));
+    EXPECT_FALSE(SharesPixels(outsideFirst, TMyImageRead(m_path, true, TestBackground()).GetOriented(0)));
 }
 
 // Scopes nest: an inner scope reads from the outer one's cache, and its end
@@ -197,15 +242,15 @@ TEST_F(ImageCacheTest, AnInnerScopeSharesTheOuterCacheAndItsEndKeepsIt)
     wxImage kept;
     {
         TMyImageRead::CacheScope outer;
-        const wxImage beforeInner = TMyImageRead(m_path, true).GetOriented(0);
+        const wxImage beforeInner = TMyImageRead(m_path, true, TestBackground()).GetOriented(0);
         {
             TMyImageRead::CacheScope inner;
-            EXPECT_TRUE(SharesPixels(beforeInner, TMyImageRead(m_path, true).GetOriented(0)));
+            EXPECT_TRUE(SharesPixels(beforeInner, TMyImageRead(m_path, true, TestBackground()).GetOriented(0)));
         }
-        kept = TMyImageRead(m_path, true).GetOriented(0);
+        kept = TMyImageRead(m_path, true, TestBackground()).GetOriented(0);
         EXPECT_TRUE(SharesPixels(beforeInner, kept));
     }
-    EXPECT_FALSE(SharesPixels(kept, TMyImageRead(m_path, true).GetOriented(0)));
+    EXPECT_FALSE(SharesPixels(kept, TMyImageRead(m_path, true, TestBackground()).GetOriented(0)));
 }
 
 // A scope caches for the thread that opened it only: another thread reads
@@ -213,15 +258,15 @@ TEST_F(ImageCacheTest, AnInnerScopeSharesTheOuterCacheAndItsEndKeepsIt)
 TEST_F(ImageCacheTest, ScopeCachesForItsOwnThreadOnly)
 {
     TMyImageRead::CacheScope scope;
-    const wxImage cached = TMyImageRead(m_path, true).GetOriented(0);
+    const wxImage cached = TMyImageRead(m_path, true, TestBackground()).GetOriented(0);
     wxImage elsewhereFirst;
     wxImage elsewhereSecond;
     std::thread worker([&] {
-        elsewhereFirst = TMyImageRead(m_path, true).GetOriented(0);
-        elsewhereSecond = TMyImageRead(m_path, true).GetOriented(0);
+        elsewhereFirst = TMyImageRead(m_path, true, TestBackground()).GetOriented(0);
+        elsewhereSecond = TMyImageRead(m_path, true, TestBackground()).GetOriented(0);
     });
     worker.join();
-    EXPECT_TRUE(SharesPixels(cached, TMyImageRead(m_path, true).GetOriented(0)));
+    EXPECT_TRUE(SharesPixels(cached, TMyImageRead(m_path, true, TestBackground()).GetOriented(0)));
     EXPECT_FALSE(SharesPixels(elsewhereFirst, elsewhereSecond));
     EXPECT_FALSE(SharesPixels(elsewhereFirst, cached));
 }
@@ -239,7 +284,7 @@ TEST_F(ImageCacheTest, ReaderThreadRunsSafelyAgainstScopeSwitches)
     std::thread worker([&] {
         while (!stop) {
             for (const wxString& path : {m_path, jpeg}) {
-                const TMyImageRead read(path, true);
+                const TMyImageRead read(path, true, TestBackground());
                 const bool right = read.IsOk() && read.GetSize() == wxSize(32, 24) &&
                                    read.GetThumbnail(0, wxSize(16, 12)).GetSize() == wxSize(16, 12) &&
                                    read.GetScaledOriented(1, 0.25).GetSize() == wxSize(6, 8);
@@ -257,7 +302,7 @@ TEST_F(ImageCacheTest, ReaderThreadRunsSafelyAgainstScopeSwitches)
         for (int rotation = 0; rotation < 3; ++rotation)
             for (const wxString& path : {m_path, jpeg}) {
                 const wxSize expected = rotation % 2 ? wxSize(12, 16) : wxSize(16, 12);
-                if (TMyImageRead(path, true).GetScaledOriented(rotation, 0.5).GetSize() != expected)
+                if (TMyImageRead(path, true, TestBackground()).GetScaledOriented(rotation, 0.5).GetSize() != expected)
                     ++errors;
             }
         ++switches;

@@ -94,7 +94,7 @@ TEST_F(ImageDataTest, EmptyHandleMeansNoElement)
 // the display image is the reader's picture at the zoom.
 TEST_F(ImageDataTest, CreateReadsSizeResolutionAndDisplayImage)
 {
-    const TMyImageRead read(m_path, true);
+    const TMyImageRead read(m_path, true, TestBackground());
     for (int rotation = 0; rotation < 4; ++rotation) {
         const TMyImageData record = TMyImageData::Create(m_path, 0.5, rotation);
         const bool turned = rotation % 2 == 1;
@@ -143,7 +143,7 @@ TEST_F(ImageDataTest, AJpegWhoseDataFailsIsInvalid)
         EXPECT_FALSE(record.IsValid());
         EXPECT_TRUE(FilledWith(record.GetDisplayImage(), GetOptionStore().InvalidImageColor()));
     }
-    const TMyImageRead read(path, true);
+    const TMyImageRead read(path, true, TestBackground());
     EXPECT_FALSE(read.GetOriented(0).IsOk());
     EXPECT_FALSE(read.GetScaledOriented(0, 0.25).IsOk());
     EXPECT_FALSE(read.GetThumbnail(0, wxSize(32, 32)).IsOk());
@@ -156,7 +156,7 @@ TEST_F(ImageDataTest, ReloadOfDeletedFileShowsPlaceholderOfOldSize)
 {
     TMyImageData record = TMyImageData::Create(m_path, 0.5, 1);
     record.SetAlignTrim(TMyAlignFlags(true, false, false, true), TMyTrims(1, 2, 3, 4));
-    const wxImage picture = TMyImageRead(m_path, true).GetOriented(0);
+    const wxImage picture = TMyImageRead(m_path, true, TestBackground()).GetOriented(0);
     ASSERT_TRUE(wxRemoveFile(m_path));
 
     record.Reload(0.25);
@@ -268,7 +268,7 @@ TEST_F(ImageDataTest, RotateTurnsImageSizesResolutionsAndTrims)
     EXPECT_EQ(record.GetTrim(), TMyTrims(4, 1, 2, 3));
     EXPECT_EQ(record.GetAlign(), TMyAlignFlags(true, false, false, false));
     EXPECT_EQ(PixelDifference(record.GetDisplayImage(),
-                              TMyImageRead(m_path, true).GetScaledOriented(0, 0.5)),
+                              TMyImageRead(m_path, true, TestBackground()).GetScaledOriented(0, 0.5)),
               "");
 
     record.Rotate(false);
@@ -354,7 +354,7 @@ TEST_F(ImageDataTest, AJpegRecordsDisplayImageComesFromAWorkerWithTheSizeKnownBe
                 SCOPED_TRACE(testing::Message() << "orientation " << orientation << " zoom " << zoom
                                                 << " rotation " << rotation);
                 const wxString path = WriteBlockJpeg(m_dir, "blocks.jpg", orientation);
-                const TMyImageRead read(path, true);
+                const TMyImageRead read(path, true, TestBackground());
                 ASSERT_TRUE(read.CanScaleLater(zoom));
                 const wxImage expected = read.GetScaledOriented(rotation, zoom);
                 TMyBusyDisplayWorkers busy;

@@ -10,10 +10,12 @@
 #include "image/TMyJpegDecoder.h"
 #include "settings/TMyOptionStore.h"
 #include "support/OutsideFileSupport.h"
+#include "support/TMyFormatFixtures.h"
 #include "support/TestSupport.h"
 
 #include <unistd.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -85,7 +87,7 @@ protected:
     // The orientation the reader found, seen through the size it reports.
     bool ReadsTransposed(const TMyBytes& jpeg)
     {
-        const TMyImageRead read(Write("probe.jpg", jpeg), true);
+        const TMyImageRead read(Write("probe.jpg", jpeg), true, TestBackground());
         EXPECT_TRUE(read.IsOk());
         return read.GetSize() == wxSize(16, 24);
     }
@@ -107,7 +109,7 @@ TEST_F(ImageReadTest, JpegExifOrientationsEndUprightAndTurned)
                 const wxString path =
                     Write("o.jpg", InsertSegments(PlainJpeg(), after, {ExifSegment(layout)}));
                 const wxImage stored = Decoded(path);
-                const TMyImageRead read(path, true);
+                const TMyImageRead read(path, true, TestBackground());
                 SCOPED_TRACE(testing::Message() << "orientation " << orientation << " big endian "
                                                 << bigEndian << " after " << after);
                 ASSERT_TRUE(read.IsOk());
@@ -132,7 +134,7 @@ TEST_F(ImageReadTest, JpegUprightAgreesWithImageMagick)
         const wxString path = Write("im.jpg", JpegWithOrientation(orientation));
         const wxImage oracle = ImageMagickUpright(path, m_dir.File("im.ppm"));
         ASSERT_TRUE(oracle.IsOk()) << "ImageMagick's convert is needed as the oracle";
-        EXPECT_EQ(PixelDifference(TMyImageRead(path, true).GetOriented(0), oracle, 6), "")
+        EXPECT_EQ(PixelDifference(TMyImageRead(path, true, TestBackground()).GetOriented(0), oracle, 6), "")
             << "orientation " << orientation;
     }
 }
@@ -154,7 +156,7 @@ TEST_F(ImageReadTest, TiffOrientationsEndUprightExactlyOnce)
                 "-orient %s '%s'",
                 stored, endian, Names[orientation], path)))
                 << "ImageMagick's convert is needed to write the fixtures";
-            const TMyImageRead read(path, true);
+            const TMyImageRead read(path, true, TestBackground());
             ASSERT_TRUE(read.IsOk());
             EXPECT_EQ(read.GetType(), wxBITMAP_TYPE_TIFF);
             EXPECT_EQ(read.GetSize(), Transposed(wxSize(24, 16), orientation >= 5));
@@ -289,7 +291,7 @@ TEST_F(ImageReadTest, ExifOptionOffReadsEveryFileUpright)
     EXPECT_EQ(off.GetSize(), wxSize(24, 16));
     EXPECT_EQ(offOrientation, 1);
     EXPECT_EQ(PixelDifference(off.GetOriented(0), stored), "");
-    EXPECT_EQ(PixelDifference(TMyImageRead(path, false).GetOriented(1),
+    EXPECT_EQ(PixelDifference(TMyImageRead(path, false, TestBackground()).GetOriented(1),
                               ExpectedUpright(stored, 1, 1)),
               "");
     EXPECT_EQ(on.GetSize(), wxSize(16, 24));
@@ -299,7 +301,7 @@ TEST_F(ImageReadTest, ExifOptionOffReadsEveryFileUpright)
 TEST_F(ImageReadTest, FileWithoutResolutionReports72DpiInches)
 {
     const wxString path = Write("plain.png", Encode(StoredPicture(), wxBITMAP_TYPE_PNG));
-    const TMyImageRead read(path, true);
+    const TMyImageRead read(path, true, TestBackground());
     ASSERT_TRUE(read.IsOk());
     EXPECT_EQ(read.GetResolution(), std::make_pair(72, 72));
     EXPECT_EQ(read.GetResolutionUnit(), 1);
@@ -310,7 +312,7 @@ TEST_F(ImageReadTest, FileWithoutResolutionReports72DpiInches)
 TEST_F(ImageReadTest, ScaledAndThumbnailPicturesAreUprightAndSized)
 {
     const wxString path = Write("exif6.jpg", JpegWithOrientation(6));
-    const TMyImageRead read(path, true);
+    const TMyImageRead read(path, true, TestBackground());
     // Below full size a JPEG is decoded at libjpeg's reduction: the stored
     // 24 x 16 picture at 1/2 for the half size, at 1/4 for a thumbnail of 4 x 6.
     const wxImage halfDecode = ReducedDecode(path, wxSize(12, 8));
@@ -358,7 +360,7 @@ TEST_F(ImageReadTest, OnlyAReducedPictureOfABaselineJpegThatStartsDecodingCanBeS
         {"missing file", m_dir.File("missing.jpg"), 0.1, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TMyImageRead(c.path, true).CanScaleLater(c.factor), c.later) << c.name;
+        EXPECT_EQ(TMyImageRead(c.path, true, TestBackground()).CanScaleLater(c.factor), c.later) << c.name;
 }
 
 // A picture one pixel thin and 300000 long gets a thumbnail of one pixel by
@@ -367,7 +369,8 @@ TEST_F(ImageReadTest, ASliverGetsAThumbnailOfItsOwnPixels)
 {
     for (const wxSize& size : {wxSize(1, 300000), wxSize(300000, 1)}) {
         SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
-        const TMyImageRead read(Write("sliver.png", Encode(StripedPicture(size, 2500), wxBITMAP_TYPE_PNG)), true);
+        const TMyImageRead read(Write("sliver.png", Encode(StripedPicture(size, 2500), wxBITMAP_TYPE_PNG)), true,
+                                TestBackground());
         ASSERT_TRUE(read.IsOk());
         const wxSize target = size.x == 1 ? wxSize(0, 120) : wxSize(120, 0);
         const wxSize thumbnail = size.x == 1 ? wxSize(1, 120) : wxSize(120, 1);
@@ -375,14 +378,85 @@ TEST_F(ImageReadTest, ASliverGetsAThumbnailOfItsOwnPixels)
     }
 }
 
-TEST_F(ImageReadTest, AlphaChannelIsDropped)
+// A picture whose columns run through three opacities: transparent,
+// half and opaque, over the block colours.
+wxImage TranslucentPicture()
 {
     wxImage picture = StoredPicture();
-    picture.InitAlpha();
-    const TMyImageRead read(Write("alpha.png", Encode(picture, wxBITMAP_TYPE_PNG)), true);
-    ASSERT_TRUE(read.IsOk());
-    EXPECT_FALSE(read.GetOriented(0).HasAlpha());
-    EXPECT_FALSE(read.GetScaledOriented(2, 0.5).HasAlpha());
+    picture.SetAlpha();
+    for (int y = 0; y < picture.GetHeight(); ++y)
+        for (int x = 0; x < picture.GetWidth(); ++x)
+            picture.SetAlpha(x, y, static_cast<unsigned char>(x % 3 == 0 ? 0 : x % 3 == 1 ? 128 : 255));
+    return picture;
+}
+
+// `picture` over `background` by its alpha, computed in floating point.
+wxImage Composited(const wxImage& picture, const wxColour& background)
+{
+    wxImage result(picture.GetSize(), false);
+    for (int y = 0; y < picture.GetHeight(); ++y)
+        for (int x = 0; x < picture.GetWidth(); ++x) {
+            const double a = picture.GetAlpha(x, y) / 255.0;
+            const auto mix = [a](unsigned char c, unsigned char b) {
+                return static_cast<unsigned char>(std::lround(c * a + b * (1 - a)));
+            };
+            result.SetRGB(x, y, mix(picture.GetRed(x, y), background.Red()),
+                          mix(picture.GetGreen(x, y), background.Green()), mix(picture.GetBlue(x, y), background.Blue()));
+        }
+    return result;
+}
+
+// `masked` as a GIF whose transparent colour is the mask's (ImageMagick
+// turns the PNG's transparent pixels into the GIF's transparent index).
+wxString MaskedGif(const TMyTempDir& dir, const wxImage& masked)
+{
+    const wxString png = dir.File("for-gif.png");
+    const wxString gif = dir.File("masked.gif");
+    EXPECT_TRUE(masked.SaveFile(png, wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(RunConvert("'" + png + "' '" + gif + "'"));
+    return gif;
+}
+
+// Every picture handed out is laid over the background colour by its alpha
+// channel (or mask): transparent pixels show the background, not the colour
+// stored under them, in the full, scaled and thumbnail pictures alike.
+TEST_F(ImageReadTest, TransparentPixelsShowTheBackground)
+{
+    const wxColour background(30, 200, 90);
+    const wxImage translucent = TranslucentPicture();
+    wxImage masked = StoredPicture();
+    masked.SetMaskColour(20, 40, 220);
+    wxImage maskedExpected = masked.Copy();
+    maskedExpected.Replace(20, 40, 220, background.Red(), background.Green(), background.Blue());
+    maskedExpected.SetMask(false);
+    TMyWebpFixture lossless;
+    lossless.lossless = true;
+    const wxString webp = m_dir.File("alpha.webp");
+    ASSERT_TRUE(WriteWebp(webp, translucent, lossless));
+    const struct {
+        const char* name;
+        wxString path;
+        wxImage expected;
+    } cases[] = {
+        {"PNG with alpha", Write("alpha.png", Encode(translucent, wxBITMAP_TYPE_PNG)), Composited(translucent, background)},
+        {"TIFF with alpha", Write("alpha.tif", Encode(translucent, wxBITMAP_TYPE_TIFF)),
+         Composited(translucent, background)},
+        {"lossless WebP with alpha", webp, Composited(translucent, background)},
+        {"PNG with a transparent colour", Write("masked.png", Encode(masked, wxBITMAP_TYPE_PNG)), maskedExpected},
+        {"GIF with a transparent colour", MaskedGif(m_dir, masked), maskedExpected},
+    };
+    for (const auto& c : cases) {
+        const TMyImageRead read(c.path, false, background);
+        ASSERT_TRUE(read.IsOk()) << c.name;
+        const wxImage full = read.GetOriented(1);
+        EXPECT_FALSE(full.HasAlpha() || full.HasMask()) << c.name;
+        EXPECT_EQ(PixelDifference(full, ExpectedUpright(c.expected, 1, 1), 1), "") << c.name;
+        // Laid over before scaling: no colour of a transparent pixel bleeds
+        // into its neighbours.
+        const wxImage half = c.expected.Scale(12, 8, wxIMAGE_QUALITY_BOX_AVERAGE);
+        EXPECT_EQ(PixelDifference(read.GetScaledOriented(0, 0.5), half, 1), "") << c.name;
+        EXPECT_EQ(PixelDifference(read.GetThumbnail(0, wxSize(12, 8)), half, 1), "") << c.name;
+    }
 }
 
 // Collects whatever reaches the log, which in the program would open a
@@ -421,7 +495,7 @@ TEST_F(ImageReadTest, UnreadableFilesAreNotUsableAndSilent)
     auto* collector = new TMyLogCollector;
     wxLog* previous = wxLog::SetActiveTarget(collector);
     for (const auto& c : cases) {
-        const TMyImageRead read(c.path, true);
+        const TMyImageRead read(c.path, true, TestBackground());
         EXPECT_FALSE(read.IsOk()) << c.name;
         EXPECT_EQ(read.GetType(), wxBITMAP_TYPE_INVALID) << c.name;
         EXPECT_EQ(read.GetSize(), wxSize(0, 0)) << c.name;
@@ -467,7 +541,7 @@ TEST_F(ImageReadTest, OnlyRegularFilesAreReadAndNothingWaits)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TMyHangGuard guard(ReadBoundMs, [&] { ReleaseFifoReaders(pipe); });
-        const TMyImageRead read(c.path, true);
+        const TMyImageRead read(c.path, true, TestBackground());
         const int orientation = TMyImageRead::ReadExifOrientation(c.path, decodedJpeg, true);
         const TMyImageData element = TMyImageData::Create(c.path, 0.5, 0);
         EXPECT_FALSE(guard.Disarm()) << "a read waited";
@@ -491,7 +565,7 @@ TEST_F(ImageReadTest, APictureSwappedForAPipeWhileReadReturnsThePicture)
     TMyFifoOnOpen swap(path);
     TMyHangGuard guard(ReadBoundMs, [&] { ReleaseFifoReaders(path); });
 
-    const TMyImageRead read(path, true);
+    const TMyImageRead read(path, true, TestBackground());
     // A reader that needs only the header may be done before the swap.
     ASSERT_TRUE(swap.WaitUntilReplaced(ReadBoundMs));
     const wxImage picture = read.GetOriented(0);
@@ -529,6 +603,6 @@ TEST(TMyImageReadTruncatedGif, CutAtBlockBoundaryIsUnreadable)
         wxFFile file(path, "wb");
         ASSERT_EQ(file.Write(bytes.data(), bytes.size()), bytes.size());
         file.Close();
-        EXPECT_EQ(TMyImageRead(path, false).IsOk(), c.readable) << c.name;
+        EXPECT_EQ(TMyImageRead(path, false, TestBackground()).IsOk(), c.readable) << c.name;
     }
 }

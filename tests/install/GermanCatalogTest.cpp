@@ -63,6 +63,7 @@ const TextMember kTexts[] = {
     TEXT(PropertiesNameLabel, true), TEXT(PropertiesFolderLabel, false), TEXT(PropertiesSizeLabel, false),
     TEXT(PropertiesModifiedLabel, false), TEXT(PropertiesPictureSizeLabel, false),
     TEXT(PropertiesFormatLabel, true), TEXT(PropertiesBytesFormat, false), TEXT(PropertiesUnknownFormat, false),
+    TEXT(SourceOnlyWildcard, false), TEXT(MsgWebpTooLarge, false),
 };
 #undef TEXT
 
@@ -179,6 +180,11 @@ TEST_F(GermanCatalogTest, GermanWildcardKeepsTheFilterOrderAndExtensions)
     ASSERT_EQ(germanParts.size(), englishParts.size());
     for (size_t i = 1; i < englishParts.size(); i += 2)
         EXPECT_EQ(germanParts[i], englishParts[i]);
+    const wxArrayString germanSources = wxSplit(german.SourceOnlyWildcard, '|', '\0');
+    const wxArrayString englishSources = wxSplit(english.SourceOnlyWildcard, '|', '\0');
+    ASSERT_EQ(germanSources.size(), englishSources.size());
+    for (size_t i = 1; i < englishSources.size(); i += 2)
+        EXPECT_EQ(germanSources[i], englishSources[i]);
 }
 
 } // namespace

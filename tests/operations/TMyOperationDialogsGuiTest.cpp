@@ -284,8 +284,9 @@ TEST_F(OperationDialogsTest, SpacingHasEveryControl)
                                  SG::ID_STATICTEXT_SPACINGMARGIN};
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_LT(R(dialog.FindWindow(labels[i])).GetRight(), R(spins[i]).x);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(R(spins[i]).y, R(spins[i - 1]).GetBottom());
+        }
     }
     EXPECT_GT(R(dialog.CheckBoxSpacingSameGutters).y, R(dialog.SpinCtrlSpacingMargin).GetBottom());
     ExpectStockButtons(dialog);

@@ -7,6 +7,7 @@
 #include "image/ImageTestSupport.h"
 #include "platform/TMyFilePropertiesDialog.h"
 #include "support/GuiTestSupport.h"
+#include "support/TMyFormatFixtures.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -18,6 +19,23 @@ wxString Digits(const wxString& text)
         if (wxIsdigit(c))
             digits += c;
     return digits;
+}
+
+// A HEIF file of `picture` turned by its own transformation.
+TMyBytes HeifBytes(const TMyTempDir& dir, const wxImage& picture, int transformation)
+{
+    TMyHeifFixture how;
+    how.transformation = transformation;
+    const wxString path = dir.File("fixture.heic");
+    EXPECT_TRUE(WriteHeif(path, picture, how));
+    return ReadBytes(path);
+}
+
+TMyBytes WebpBytes(const TMyTempDir& dir, const wxImage& picture)
+{
+    const wxString path = dir.File("fixture.webp");
+    EXPECT_TRUE(WriteWebp(path, picture));
+    return ReadBytes(path);
 }
 
 struct Expected {
@@ -37,6 +55,8 @@ TEST(FilePropertiesDialog, ShowsTheFileAndItsUprightPicture)
         {"turned.jpg", InsertSegments(jpeg, 0, {ExifSegment(turned)}), "20Wx40H", "JPEG file"},
         {"plain.png", Encode(BlockPicture(7, 5, 1), wxBITMAP_TYPE_PNG), "7Wx5H", "PNG file"},
         {"noise.jpg", TMyBytes(1500, 'x'), "Unknown size", "Not a readable picture"},
+        {"turned.heic", HeifBytes(dir, BlockPicture(4, 2, 10), 6), "20Wx40H", "HEIF file"},
+        {"plain.webp", WebpBytes(dir, BlockPicture(7, 5, 1)), "7Wx5H", "WebP file"},
     };
     wxFrame frame(nullptr, wxID_ANY, "owner");
     for (const Expected& c : cases) {

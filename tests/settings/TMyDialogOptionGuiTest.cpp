@@ -119,6 +119,20 @@ const std::vector<ControlCase>& Controls()
          Kind::Text, "Level [0-9]", {}, 0},
         {"ID_SPINCTRL_PNGCOMPRESSIONLEVEL", DO::ID_SPINCTRL_PNGCOMPRESSIONLEVEL,
          [](DO& d) { return d.SpinCtrlPngCompressionLevel; }, "ID_PANEL_PNG", Kind::Spin, "", {}, 9},
+        {"ID_STATICTEXT_WEBPQUALITY", DO::ID_STATICTEXT_WEBPQUALITY, nullptr, "ID_PANEL_WEBP", Kind::Text,
+         "Level [1-100]", {}, 0},
+        {"ID_SPINCTRL_WEBPQUALITY", DO::ID_SPINCTRL_WEBPQUALITY, [](DO& d) { return d.SpinCtrlWebpQuality; },
+         "ID_PANEL_WEBP", Kind::Spin, "", {}, 100, 1},
+        {"ID_CHECKBOX_WEBPLOSSLESS", DO::ID_CHECKBOX_WEBPLOSSLESS, [](DO& d) { return d.CheckBoxWebpLossless; },
+         "ID_PANEL_WEBP", Kind::CheckBox, "Lossless", {}, 0},
+        {"ID_STATICTEXT_AVIFQUALITY", DO::ID_STATICTEXT_AVIFQUALITY, nullptr, "ID_PANEL_AVIF", Kind::Text,
+         "Level [1-100]", {}, 0},
+        {"ID_SPINCTRL_AVIFQUALITY", DO::ID_SPINCTRL_AVIFQUALITY, [](DO& d) { return d.SpinCtrlAvifQuality; },
+         "ID_PANEL_AVIF", Kind::Spin, "", {}, 100, 1},
+        {"ID_STATICTEXT_AVIFSPEED", DO::ID_STATICTEXT_AVIFSPEED, nullptr, "ID_PANEL_AVIF", Kind::Text,
+         "Encoder speed [0 slowest - 9 fastest]", {}, 0},
+        {"ID_SPINCTRL_AVIFSPEED", DO::ID_SPINCTRL_AVIFSPEED, [](DO& d) { return d.SpinCtrlAvifSpeed; },
+         "ID_PANEL_AVIF", Kind::Spin, "", {}, 9},
         {"ID_STATICTEXT_THREADINTERVAL", DO::ID_STATICTEXT_THREADINTERVAL, nullptr, "ID_PANEL_ADVANCED", Kind::Text,
          "Watch cycle [msec]", {}, 0},
         {"ID_SPINCTRL_THREADINTERVAL", DO::ID_SPINCTRL_THREADINTERVAL, [](DO& d) { return d.SpinCtrlThreadInterval; },
@@ -357,7 +371,7 @@ TEST_F(DialogOptionTest, EveryNumberControlOffersWhatTheSettingsAccept)
     }
 }
 
-TEST_F(DialogOptionTest, HasFivePagesAndFourOutputPages)
+TEST_F(DialogOptionTest, HasFivePagesAndSixOutputPages)
 {
     DO dialog(MainFrame());
     ASSERT_EQ(dialog.FindWindow("ID_NOTEBOOK"), dialog.Notebook);
@@ -371,7 +385,12 @@ TEST_F(DialogOptionTest, HasFivePagesAndFourOutputPages)
                                          {"File output", "ID_PANEL_OUTPUT"},
                                          {"Advanced", "ID_PANEL_ADVANCED"}}));
     EXPECT_EQ(Pages(dialog.NotebookOutput),
-              (P{{"JPEG", "ID_PANEL_JPEG"}, {"BMP", "ID_PANEL_BMP"}, {"TIFF", "ID_PANEL_TIFF"}, {"PNG", "ID_PANEL_PNG"}}));
+              (P{{"JPEG", "ID_PANEL_JPEG"},
+                 {"BMP", "ID_PANEL_BMP"},
+                 {"TIFF", "ID_PANEL_TIFF"},
+                 {"PNG", "ID_PANEL_PNG"},
+                 {"WebP", "ID_PANEL_WEBP"},
+                 {"AVIF", "ID_PANEL_AVIF"}}));
     EXPECT_TRUE(dialog.FindWindow("ID_PANEL_OUTPUT")->IsDescendant(dialog.NotebookOutput));
     EXPECT_EQ(dialog.Notebook->GetSelection(), 0);
     EXPECT_EQ(dialog.NotebookOutput->GetSelection(), 0);
@@ -430,7 +449,7 @@ TEST_F(DialogOptionTest, StoredPagesThatDoNotExistOpenTheFirstPage)
     const TMyAppStrings& s = GetAppStrings();
     for (long stored : {5L, -1L, 1000000L}) {
         WriteSetting(s.RegKeyDialogOption, s.ValNotebookSelection, stored);
-        WriteSetting(s.RegKeyDialogOption, s.ValNotebookOutputSelection, stored - 1);
+        WriteSetting(s.RegKeyDialogOption, s.ValNotebookOutputSelection, stored + 1);
         DO dialog(MainFrame());
         EXPECT_EQ(dialog.Notebook->GetSelection(), 0) << stored;
         EXPECT_EQ(dialog.NotebookOutput->GetSelection(), 0) << stored;

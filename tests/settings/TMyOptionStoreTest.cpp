@@ -73,6 +73,10 @@ TEST_F(TMyOptionStoreTest, FirstStartGivesTheDefaults)
     EXPECT_EQ(store.SpacingColumns(), 0);
     EXPECT_EQ(store.SpacingRows(), 0);
     EXPECT_EQ(store.SpacingMargin(), 0);
+    EXPECT_EQ(store.WebpQuality(), 90);
+    EXPECT_FALSE(store.WebpLossless());
+    EXPECT_EQ(store.AvifQuality(), 70);
+    EXPECT_EQ(store.AvifSpeed(), 6);
     for (const char* name : {s.ValBmpFormat, s.ValTiffFormat, s.ValTiffCompression, s.ValPngFormat,
                              s.ValDropFileInheritProperty, s.ValDropFileAcceptFromOthers})
         EXPECT_EQ(store.FindOption(name)->GetValue().As<long>(), 0) << name;
@@ -92,6 +96,8 @@ TEST_F(TMyOptionStoreTest, OptionsAreRegisteredInDialogOrderWithTheirControls)
         {"ThreadInterval", Kind::SpinCtrl},           {"GotImageCountMax", Kind::SpinCtrl},
         {"SpacingColumns", Kind::SpinCtrl},           {"SpacingRows", Kind::SpinCtrl},
         {"SpacingMargin", Kind::SpinCtrl},
+        {"WebpQuality", Kind::SpinCtrl},              {"WebpLossless", Kind::CheckBox},
+        {"AvifQuality", Kind::SpinCtrl},              {"AvifSpeed", Kind::SpinCtrl},
     };
     TMyOptionStore store;
     std::vector<std::pair<std::string, Kind>> actual;
@@ -151,6 +157,8 @@ TEST_F(TMyOptionStoreTest, StoredNumbersOutsideTheDialogsRangeReadAsTheDefault)
         {s.ValThreadInterval, 1, 1000, 100},    {s.ValGotImageCountMax, 1, 10, 1},
         {s.ValSpacingColumns, 0, 10000, 0},     {s.ValSpacingRows, 0, 10000, 0},
         {s.ValSpacingMargin, 0, 10000, 0},
+        {s.ValWebpQuality, 1, 100, 90},         {s.ValWebpLossless, 0, 1, 0},
+        {s.ValAvifQuality, 1, 100, 70},         {s.ValAvifSpeed, 0, 9, 6},
     };
     for (const Case& c : cases) {
         const std::vector<std::pair<long, long>> storedAndRead = {
@@ -272,7 +280,7 @@ TEST_F(TMyOptionStoreTest, DialogTransferFlagsWhatTheUserChanged)
     TMyOptionStore store;
     FakeControls dialog;
     store.SetToDialog(dialog);
-    EXPECT_EQ(dialog.numbers.size(), 17u);
+    EXPECT_EQ(dialog.numbers.size(), 21u);
     EXPECT_EQ(dialog.colours.size(), 2u);
     EXPECT_EQ(dialog.numbers.at("FolderPaneLocation"), 1);
     EXPECT_EQ(dialog.numbers.at("PngCompressionLevel"), 9);

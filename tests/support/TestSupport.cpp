@@ -54,3 +54,8 @@ wxColour StripeColour(int stripe)
     return wxColour(static_cast<unsigned char>(stripe % 256), static_cast<unsigned char>(stripe / 256 % 256),
                     static_cast<unsigned char>(255 - stripe % 256));
 }
+
+wxColour TestBackground()
+{
+    return wxColour(230, 230, 230);
+}

@@ -32,3 +32,7 @@ void IsolateUserDirectories();
 wxImage StripedPicture(const wxSize& size, int stripe);
 // Distinct for the first 65536 stripes.
 wxColour StripeColour(int stripe);
+
+// The colour readers made by tests lay transparent pixels over: the
+// program's default background colour, (230, 230, 230).
+wxColour TestBackground();
