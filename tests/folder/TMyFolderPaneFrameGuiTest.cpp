@@ -21,6 +21,14 @@
 
 namespace {
 
+// Built with AddressSanitizer the program runs a few times slower; a bound
+// meant against a decode of many seconds keeps its meaning when scaled alike.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long SanitizerSlowdown = 3;
+#else
+constexpr long SanitizerSlowdown = 1;
+#endif
+
 const wxColour defaultColour(90, 160, 30);
 
 void WritePicture(const wxString& path, const wxColour& colour = defaultColour)
@@ -232,14 +240,14 @@ protected:
         ASSERT_TRUE(RunEventLoopUntil(jpegShown, 60000));
         wxStopWatch change;
         m_frame->SetSourceDir(small);
-        EXPECT_LT(change.Time(), 2000) << "the change of folder waited for the decode";
+        EXPECT_LT(change.Time(), 2000 * SanitizerSlowdown) << "the change of folder waited for the decode";
         ASSERT_TRUE(WaitForLabels({"c.png"}));
 
         m_frame->SetSourceDir(huge);
         ASSERT_TRUE(RunEventLoopUntil(jpegShown, 60000));
         wxStopWatch exit;
         Exit();
-        EXPECT_LT(exit.Time(), 2000) << "the exit waited for the decode";
+        EXPECT_LT(exit.Time(), 2000 * SanitizerSlowdown) << "the exit waited for the decode";
     }
 };
 
