@@ -775,18 +775,6 @@ TEST_F(FrameCommandsTest, PointingAtAToolOrMenuItemShowsItsHelpAndLeavingRestore
     EXPECT_EQ(m_statusBar->GetStatusText(0), selection);
 }
 
-// A picture of 4 x 3 blocks with smooth insides: lossy coding keeps it
-// close, and a wrong turn shows.
-wxImage FormatSource()
-{
-    wxImage image(64, 48, false);
-    for (int y = 0; y < 48; ++y)
-        for (int x = 0; x < 64; ++x)
-            image.SetRGB(x, y, static_cast<unsigned char>(x / 16 * 70 + x % 16), static_cast<unsigned char>(y / 16 * 100),
-                         static_cast<unsigned char>(200 - x * 2));
-    return image;
-}
-
 // HEIC, AVIF and WebP files dropped on the canvas are saved through the
 // window's "Save as" to the picture libvips decodes from them, and the
 // save dialog offers WebP and AVIF, which read back as the PNG does.
@@ -801,10 +789,10 @@ TEST_F(FrameCommandsTest, NewFormatsAreDroppedAndSavedAsLibvipsDecodesThem)
         const char* name;
         bool written;
     } sources[] = {
-        {"s.heic", WriteHeif(m_pictures.File("s.heic"), FormatSource())},
-        {"s.avif", WriteHeif(m_pictures.File("s.avif"), FormatSource(), avif)},
-        {"turned.heif", WriteHeif(m_pictures.File("turned.heif"), FormatSource(), turned)},
-        {"s.WEBP", WriteWebp(m_pictures.File("s.WEBP"), FormatSource())},
+        {"s.heic", WriteHeif(m_pictures.File("s.heic"), FormatFixturePicture())},
+        {"s.avif", WriteHeif(m_pictures.File("s.avif"), FormatFixturePicture(), avif)},
+        {"turned.heif", WriteHeif(m_pictures.File("turned.heif"), FormatFixturePicture(), turned)},
+        {"s.WEBP", WriteWebp(m_pictures.File("s.WEBP"), FormatFixturePicture())},
     };
     for (const auto& source : sources) {
         SCOPED_TRACE(source.name);

@@ -280,18 +280,6 @@ TEST_F(RenderTest, AFormatOneLayoutRendersTheBytesItAlwaysRenderedTo)
     }
 }
 
-// A picture of 4 x 3 blocks of 16 pixels with smooth insides, so that the
-// lossy codecs keep it close and a wrong turn shows.
-wxImage SourcePicture()
-{
-    wxImage image(64, 48, false);
-    for (int y = 0; y < 48; ++y)
-        for (int x = 0; x < 64; ++x)
-            image.SetRGB(x, y, static_cast<unsigned char>(x / 16 * 70 + x % 16), static_cast<unsigned char>(y / 16 * 100),
-                         static_cast<unsigned char>(200 - x * 2));
-    return image;
-}
-
 // A red disc on a transparent 300 x 200 picture, a logo as users have them.
 wxImage TransparentLogo()
 {
@@ -336,10 +324,10 @@ TEST_F(RenderTest, NewSourceFormatsRenderAsLibvipsDecodesThem)
         bool written;
         wxString file;
     } cases[] = {
-        {"HEIC", WriteHeif(m_dir.File("s.heic"), SourcePicture(), heic), "s.heic"},
-        {"AVIF", WriteHeif(m_dir.File("s.avif"), SourcePicture(), avif), "s.avif"},
-        {"HEIC with irot", WriteHeif(m_dir.File("turned.HEIC"), SourcePicture(), turned), "turned.HEIC"},
-        {"WebP", WriteWebp(m_dir.File("s.webp"), SourcePicture(), webp), "s.webp"},
+        {"HEIC", WriteHeif(m_dir.File("s.heic"), FormatFixturePicture(), heic), "s.heic"},
+        {"AVIF", WriteHeif(m_dir.File("s.avif"), FormatFixturePicture(), avif), "s.avif"},
+        {"HEIC with irot", WriteHeif(m_dir.File("turned.HEIC"), FormatFixturePicture(), turned), "turned.HEIC"},
+        {"WebP", WriteWebp(m_dir.File("s.webp"), FormatFixturePicture(), webp), "s.webp"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -186,6 +186,16 @@ bool Run(const wxString& command)
 
 } // namespace
 
+wxImage FormatFixturePicture()
+{
+    wxImage image(64, 48, false);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            image.SetRGB(x, y, static_cast<unsigned char>(x / 16 * 70 + x % 16), static_cast<unsigned char>(y / 16 * 100),
+                         static_cast<unsigned char>(200 - x * 2));
+    return image;
+}
+
 bool WriteHeif(const wxString& path, const wxImage& picture, const TMyHeifFixture& how)
 {
     HeifContext context(heif_context_alloc());

@@ -34,6 +34,10 @@ struct TMyHeifFixture {
     int bitDepth = 8;
 };
 
+// A 64 x 48 picture of 4 x 3 blocks of 16 pixels with smooth insides, so
+// that the lossy codecs keep it close and a wrong turn shows.
+wxImage FormatFixturePicture();
+
 // Writes `picture` as a HEIF file; false when the encoder fails.
 bool WriteHeif(const wxString& path, const wxImage& picture, const TMyHeifFixture& how = {});
 
