@@ -336,3 +336,22 @@ int PaneGuiTest::HistorySteps()
         Pane().Redo();
     return steps;
 }
+
+bool ShowsGridLabel(const wxImage& grid, const wxString& text, const wxRect& label, int align,
+                    const wxRect& compared, const wxColour& colour)
+{
+    wxBitmap expected(grid.GetSize());
+    {
+        wxMemoryDC dc(expected);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.SetTextForeground(colour);
+        if (align < 0)
+            dc.DrawText(text, label.GetPosition());
+        else
+            dc.DrawLabel(text, label, align);
+    }
+    const wxImage want = expected.ConvertToImage().GetSubImage(compared);
+    const wxImage have = grid.GetSubImage(compared);
+    return std::equal(have.GetData(), have.GetData() + compared.width * compared.height * 3, want.GetData());
+}

@@ -150,6 +150,12 @@ private:
 };
 
 bool SameColour(const wxImage& image, const wxPoint& at, const wxColour& colour);
+
+// Whether `grid`, the grid drawn on white, shows inside `compared` exactly
+// what `text` drawn alone in `colour` shows there: at the corner of `label`
+// for a negative `align`, else aligned in it as the grid's labels are.
+bool ShowsGridLabel(const wxImage& grid, const wxString& text, const wxRect& label, int align,
+                    const wxRect& compared, const wxColour& colour);
 // The screen's pixels of a window's client area (what the window really
 // painted), taken through the PNG file `file`.
 wxImage CaptureClientArea(wxWindow* window, const wxString& file);

@@ -271,20 +271,7 @@ TEST_F(ImagePaneGui, GridLabelsAreOutputSizes)
     // Compares a part of the grid's label area with the expected text drawn
     // alone in the label's rectangle (a negative alignment: at the origin).
     auto labelled = [&](const wxString& text, const wxRect& label, int align, const wxRect& compared) {
-        wxBitmap expected(bitmap.GetSize());
-        {
-            wxMemoryDC dc(expected);
-            dc.SetBackground(*wxWHITE_BRUSH);
-            dc.Clear();
-            dc.SetTextForeground(FrameGrey);
-            if (align < 0)
-                dc.DrawText(text, label.GetPosition());
-            else
-                dc.DrawLabel(text, label, align);
-        }
-        const wxImage want = expected.ConvertToImage().GetSubImage(compared);
-        const wxImage have = grid.GetSubImage(compared);
-        return std::equal(have.GetData(), have.GetData() + compared.width * compared.height * 3, want.GetData());
+        return ShowsGridLabel(grid, text, label, align, compared, FrameGrey);
     };
     const int top = wxALIGN_BOTTOM | wxALIGN_CENTRE_HORIZONTAL | wxALIGN_CENTRE_VERTICAL;
     const int left = wxALIGN_RIGHT | wxALIGN_CENTRE_VERTICAL;

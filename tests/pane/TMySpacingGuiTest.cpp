@@ -368,20 +368,7 @@ TEST_F(SpacingGui, TheGridFramesTheCellsOnBothSidesOfEachGutter)
     // A label as the grid draws it (at the rectangle's corner for a negative
     // alignment), compared inside `compared` only.
     const auto labelled = [&](const wxString& text, const wxRect& label, int align, const wxRect& compared) {
-        wxBitmap expected(bitmap.GetSize());
-        {
-            wxMemoryDC dc(expected);
-            dc.SetBackground(*wxWHITE_BRUSH);
-            dc.Clear();
-            dc.SetTextForeground(GridGrey);
-            if (align < 0)
-                dc.DrawText(text, label.GetPosition());
-            else
-                dc.DrawLabel(text, label, align);
-        }
-        const wxImage want = expected.ConvertToImage().GetSubImage(compared);
-        const wxImage have = grid.GetSubImage(compared);
-        return std::equal(have.GetData(), have.GetData() + compared.width * compared.height * 3, want.GetData());
+        return ShowsGridLabel(grid, text, label, align, compared, GridGrey);
     };
     const int top = wxALIGN_BOTTOM | wxALIGN_CENTRE_HORIZONTAL | wxALIGN_CENTRE_VERTICAL;
     EXPECT_TRUE(labelled("1000", wxRect(70, 0, 100, 70), top, wxRect(71, 45, 99, 25)));
